@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "Ramp.h"
+#include "Settings.h"
+#include "stages/AirBand.h"
+#include "stages/Compressor.h"
+#include "stages/DeEsser.h"
+#include "stages/Dynamics.h"
+#include "stages/Preamp.h"
+#include "stages/Tape.h"
+#include "stages/ToneEqualiser.h"
+
+#include <array>
+#include <memory>
+
+namespace voice
+{
+// The complete signal chain: input trim, 4x oversampled preamp and tape,
+// compressor, tone equaliser, de-esser, air band, mix, listen, output trim and
+// bypass, with the dry path delayed by the oversampler's latency.
+class Engine
+{
+public:
+    // Meter readings, in this order: the processor publishes them after each block.
+    float inputPeak = 0.0f;     // linear
+    float outputPeak = 0.0f;    // linear
+    float compReduction = 0.0f; // dB
+    float dsReduction = 0.0f;   // dB
+
+    Engine();
+    ~Engine();
+
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    // Processes the whole buffer in place. hostBypass: the host's own bypass
+    // is engaged, so the delayed raw input is returned from the first sample.
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings, bool hostBypass) noexcept;
+
+    int latency() const noexcept            { return latencySamples; }
+    double sampleRate() const noexcept      { return rate; }
+    int maximumBlockSize() const noexcept   { return blockSize; }
+
+    static constexpr int dryLength = 4096;
+
+private:
+    void run (juce::AudioBuffer<float>& buffer, int start, int n, const Settings& settings, bool hostBypass) noexcept;
+    void setTargets (const Settings& settings) noexcept;
+
+    double rate = 48000.0;
+    int blockSize = 512;
+    int latencySamples = 0;
+    int dryWrite = 0;
+
+    juce::AudioBuffer<float> work;   // trimmed input, then the saturated signal
+    juce::AudioBuffer<float> side;   // delayed raw input L/R, input-trim gain
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::array<std::array<float, dryLength>, 2> dry {};
+
+    Preamp preamp;
+    Tape tape;
+    Compressor compressor;
+    ToneEqualiser equaliser;
+    DeEsser deEsser;
+    AirBand airBand;
+
+    struct Ramps
+    {
+        Ramp drive, tape, compression, makeup, tone, deEssing, air, inputGain, outputGain,
+             mix, bypass, saturation, preampCharacter, compressorModel, deEsserMode,
+             airCharacter, listen;
+    } ramps;
+
+    JUCE_DECLARE_NON_COPYABLE (Engine)
+};
+} // namespace voice

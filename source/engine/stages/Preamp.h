@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cmath>
+
+namespace voice
+{
+// Static waveshaper with three characters, run on every oversampled sample.
+// Every curve has slope 1 at the origin, so drive only bends large signals.
+class Preamp
+{
+public:
+    // Drive-dependent constants, shared by both channels of one oversampled sample.
+    void setDrive (float d) noexcept
+    {
+        if (d == drive)
+            return;
+
+        drive = d;
+        biteGain = 1.0f + 22.0f * d;
+        warmGain = 1.0f + 12.0f * d;
+        warmBias = 0.14f * d;
+        warmOffset = std::tanh (warmBias);
+        warmNormaliser = (1.0f - warmOffset * warmOffset) * warmGain;
+        cleanGain = 1.0f + 2.0f * d;
+    }
+
+    // x: oversampled input; character: 0 Warm, 1 Bite, 2 Clean, fractional between.
+    float process (float x, float character) const noexcept
+    {
+        const float bite = std::tanh (biteGain * x) / biteGain;
+        float shaped;
+
+        if (character <= 1.0f)
+        {
+            const float warm = (std::tanh (warmGain * x + warmBias) - warmOffset) / warmNormaliser;
+            shaped = warm + character * (bite - warm);
+        }
+        else
+        {
+            const float clean = std::tanh (cleanGain * x) / cleanGain;
+            shaped = bite + (character - 1.0f) * (clean - bite);
+        }
+
+        return x + drive * (shaped - x);
+    }
+
+private:
+    float drive = 0.0f;
+    float biteGain = 1.0f;
+    float warmGain = 1.0f;
+    float warmBias = 0.0f;
+    float warmOffset = 0.0f;
+    float warmNormaliser = 1.0f;
+    float cleanGain = 1.0f;
+};
+} // namespace voice

@@ -1,0 +1,126 @@
+#include "ToneEqualiser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace voice
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+
+struct Angle
+{
+    double cs, sn;
+};
+
+// Frequencies are kept between 5 Hz and 0.42 fs so no section approaches Nyquist.
+Angle angleOf (double frequency, double sampleRate, double lowest)
+{
+    const double f = std::clamp (frequency, lowest, 0.42 * sampleRate);
+    const double w = twoPi * f / sampleRate;
+    return { std::cos (w), std::sin (w) };
+}
+
+Biquad normalised (double b0, double b1, double b2, double a0, double a1, double a2)
+{
+    Biquad q;
+    q.b0 = b0 / a0;
+    q.b1 = b1 / a0;
+    q.b2 = b2 / a0;
+    q.a1 = a1 / a0;
+    q.a2 = a2 / a0;
+    return q;
+}
+
+Biquad highPassSection (double frequency, double sampleRate)
+{
+    const auto [cs, sn] = angleOf (frequency, sampleRate, 10.0);
+    const double alpha = sn / 1.414;
+    return normalised ((1.0 + cs) / 2.0, -(1.0 + cs), (1.0 + cs) / 2.0, 1.0 + alpha, -2.0 * cs, 1.0 - alpha);
+}
+
+Biquad lowShelfSection (double frequency, double db, double sampleRate)
+{
+    const auto [cs, sn] = angleOf (frequency, sampleRate, 5.0);
+    const double A = std::pow (10.0, db / 40.0);
+    const double alpha = sn / 1.414;
+    const double r = 2.0 * std::sqrt (A) * alpha;
+    return normalised (A * ((A + 1.0) - (A - 1.0) * cs + r),
+                       2.0 * A * ((A - 1.0) - (A + 1.0) * cs),
+                       A * ((A + 1.0) - (A - 1.0) * cs - r),
+                       (A + 1.0) + (A - 1.0) * cs + r,
+                       -2.0 * ((A - 1.0) + (A + 1.0) * cs),
+                       (A + 1.0) + (A - 1.0) * cs - r);
+}
+
+Biquad highShelfSection (double frequency, double db, double sampleRate)
+{
+    const auto [cs, sn] = angleOf (frequency, sampleRate, 5.0);
+    const double A = std::pow (10.0, db / 40.0);
+    const double alpha = sn / 1.414;
+    const double r = 2.0 * std::sqrt (A) * alpha;
+    return normalised (A * ((A + 1.0) + (A - 1.0) * cs + r),
+                       -2.0 * A * ((A - 1.0) + (A + 1.0) * cs),
+                       A * ((A + 1.0) + (A - 1.0) * cs - r),
+                       (A + 1.0) - (A - 1.0) * cs + r,
+                       2.0 * ((A - 1.0) - (A + 1.0) * cs),
+                       (A + 1.0) - (A - 1.0) * cs - r);
+}
+
+Biquad peakingSection (double frequency, double db, double qDivisor, double sampleRate)
+{
+    const auto [cs, sn] = angleOf (frequency, sampleRate, 5.0);
+    const double A = std::pow (10.0, db / 40.0);
+    const double alpha = sn / qDivisor;
+    return normalised (1.0 + alpha * A, -2.0 * cs, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * cs, 1.0 - alpha / A);
+}
+
+void setCoefficients (Biquad& target, const Biquad& source)
+{
+    target.b0 = source.b0;
+    target.b1 = source.b1;
+    target.b2 = source.b2;
+    target.a1 = source.a1;
+    target.a2 = source.a2;
+}
+} // namespace
+
+void ToneEqualiser::reset() noexcept
+{
+    for (auto& channel : sections)
+        for (auto& s : channel)
+            s.clearState();
+
+    gains = { 70.0f, 1.0f, 1.0f, 1.5f };
+    frequencies = { 5500.0f, 120.0f, 3000.0f, 10000.0f };
+}
+
+void ToneEqualiser::updateChunk (const Settings& settings, int n, double sampleRate) noexcept
+{
+    // A 20 ms one-pole per chunk, so the glide speed does not depend on the chunk length.
+    const float k = (float) (1.0 - std::exp (-(double) n / (0.02 * sampleRate)));
+
+    gains.highPassHz += k * (settings.hpf - gains.highPassHz);
+    gains.bodyDb += k * (settings.body - gains.bodyDb);
+    gains.clarityDb += k * (settings.clarity - gains.clarityDb);
+    gains.topDb += k * (settings.top - gains.topDb);
+
+    frequencies.sibilanceHz += k * (settings.dsFreq - frequencies.sibilanceHz);
+    frequencies.bodyHz += k * (settings.bodyFreq - frequencies.bodyHz);
+    frequencies.clarityHz += k * (settings.clarityFreq - frequencies.clarityHz);
+    frequencies.topHz += k * (settings.topFreq - frequencies.topHz);
+
+    const Biquad designed[numSections] {
+        highPassSection (gains.highPassHz, sampleRate),
+        lowShelfSection (frequencies.bodyHz, gains.bodyDb, sampleRate),
+        peakingSection (250.0, -gains.clarityDb, 1.5, sampleRate),
+        peakingSection (frequencies.clarityHz, 0.65 * gains.clarityDb, 1.4, sampleRate),
+        highShelfSection (frequencies.topHz, gains.topDb, sampleRate),
+    };
+
+    for (auto& channel : sections)
+        for (int s = 0; s < numSections; ++s)
+            setCoefficients (channel[s], designed[s]);
+}
+} // namespace voice

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "../engine/Engine.h"
+#include "../engine/Settings.h"
+#include "ParameterTable.h"
+
+#include <array>
+#include <atomic>
+
+// The host-facing processor: owns the parameters and the engine, snapshots
+// the settings once per block and publishes the engine's meters.
+class VoiceProcessor : public juce::AudioProcessor
+{
+public:
+    VoiceProcessor();
+    ~VoiceProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    voice::Settings settings() const;
+
+    // Sets a parameter from a plain value, with a change gesture; an unknown ID does nothing.
+    void set (const juce::String& id, float value);
+
+    // Records the preset identity and a signature of the current values in the state tree.
+    void markPreset (const juce::String& name, const juce::String& origin);
+    juce::String presetSignature() const;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> compReduction { 0.0f };
+    std::atomic<float> dsReduction { 0.0f };
+    int currentProgram = 0; // last selected factory program, 0..3
+
+private:
+    void process (juce::AudioBuffer<float>& buffer, bool hostBypass);
+
+    voice::Engine engine;
+    std::array<std::atomic<float>*, param::count> rawValues {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceProcessor)
+};
