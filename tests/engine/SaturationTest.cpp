@@ -1,0 +1,105 @@
+#include "EngineHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum Character { warm = 0, bite = 1, clean = 2 };
+} // namespace
+
+TEST (Preamp, ShapesLoudSignalsByCharacterAtFullDrive)
+{
+    voice::Preamp preamp;
+    preamp.setDrive (1.0f);
+
+    struct Case { float character, input, expected, tolerance; };
+    const Case cases[] {
+        { bite, 1.0f, std::tanh (23.0f) / 23.0f, 1.0e-7f },   // about 0.0435
+        { warm, 0.0f, 0.0f, 0.0f },                           // the bias offset is removed
+        { clean, 1.0f, std::tanh (3.0f) / 3.0f, 1.0e-7f },
+        { bite, 1.0e-4f, 1.0e-4f, 1.0e-7f },                  // slope 1 at the origin
+        { warm, 1.0e-4f, 1.0e-4f, 1.0e-7f },
+        { clean, 1.0e-4f, 1.0e-4f, 1.0e-7f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (preamp.process (c.input, c.character), c.expected, c.tolerance)
+            << "character " << c.character << " input " << c.input;
+}
+
+TEST (Preamp, WarmIsAsymmetricBiteAndCleanAreOdd)
+{
+    voice::Preamp preamp;
+    preamp.setDrive (1.0f);
+
+    EXPECT_GT (std::abs (std::abs (preamp.process (0.5f, warm)) - std::abs (preamp.process (-0.5f, warm))), 1.0e-3f);
+    EXPECT_EQ (preamp.process (0.5f, bite), -preamp.process (-0.5f, bite));
+    EXPECT_EQ (preamp.process (0.5f, clean), -preamp.process (-0.5f, clean));
+}
+
+TEST (Preamp, ZeroDrivePassesTheInputExactlyInEveryCharacter)
+{
+    voice::Preamp preamp;
+    preamp.setDrive (0.0f);
+    for (float character : { 0.0f, 0.5f, 1.0f, 1.5f, 2.0f })
+        for (float x : { -1.7f, -0.3f, 0.0f, 0.25f, 0.9f })
+            EXPECT_EQ (preamp.process (x, character), x);
+}
+
+TEST (Preamp, CharacterBetweenTwoCurvesCrossfadesThem)
+{
+    voice::Preamp preamp;
+    preamp.setDrive (0.6f);
+    const float x = 0.7f;
+    const float w = preamp.process (x, warm), b = preamp.process (x, bite), c = preamp.process (x, clean);
+
+    // Output is linear in the shaped value, so halfway between characters is halfway between outputs.
+    EXPECT_NEAR (preamp.process (x, 0.5f), 0.5f * (w + b), 1.0e-6f);
+    EXPECT_NEAR (preamp.process (x, 1.5f), 0.5f * (b + c), 1.0e-6f);
+}
+
+TEST (Tape, ZeroAmountPassesTheInputWhileTheStateRuns)
+{
+    voice::Tape tape;
+    tape.prepare (192000.0);
+    tape.setAmount (0.0f);
+    for (float x : { 0.9f, -0.4f, 0.0f, 1.5f })
+        EXPECT_EQ (tape.process (0, x), x);
+}
+
+TEST (Tape, QuietSignalsPassAtUnityGain)
+{
+    voice::Tape tape;
+    tape.prepare (192000.0);
+    tape.setAmount (1.0f);
+    float y = 0.0f;
+    for (int i = 0; i < 20000; ++i)
+        y = tape.process (0, 0.001f);
+    EXPECT_NEAR (y, 0.001f, 1.0e-7f);
+}
+
+TEST (Tape, FullAmountNeverExceedsItsCeiling)
+{
+    // 0.88 / G with G = 8: loud material is squashed whatever its level.
+    voice::Tape tape;
+    tape.prepare (192000.0);
+    tape.setAmount (1.0f);
+    float peak = 0.0f;
+    for (int i = 0; i < 40000; ++i)
+        peak = std::max (peak, std::abs (tape.process (0, 20.0f * (float) std::sin (0.01 * i))));
+    EXPECT_GT (peak, 0.1f);
+    EXPECT_LE (peak, 0.11f + 1.0e-6f); // single-precision rounding of 0.88 / 8
+}
+
+TEST (Tape, MemoryCoefficientIsASixteenKilohertzOnePole)
+{
+    // 1 - exp(-2 pi 16000 / 192000) = 0.4076: the memory follows a step by that share per sample.
+    voice::Tape tape;
+    tape.prepare (192000.0);
+    tape.setAmount (1.0f);
+    const float first = tape.process (0, 1.0e-4f);
+    // s = 0.4076 * tanh(8e-4), l = (1 - p) * 0.88 s / 8, output = l.
+    const double p = std::exp (-2.0 * 3.14159265358979 * 10000.0 / 192000.0);
+    const double expected = (1.0 - p) * 0.88 * 0.4076 * std::tanh (8.0e-4) / 8.0;
+    EXPECT_NEAR (first, expected, 1.0e-3 * expected); // 0.4076 is rounded
+}
