@@ -1,30 +1,111 @@
 #include "../processor/VoiceProcessor.h"
+#include "UntrustedXml.h"
 
-// Placeholder session state: replaced by the full state and preset identity handling.
+#include <cmath>
+
+namespace
+{
+const juce::Identifier presetNameProperty { "presetName" };
+const juce::Identifier presetOriginProperty { "presetOrigin" };
+const juce::Identifier presetSignatureProperty { "presetSignature" };
+const juce::Identifier schemaProperty { "schema" };
+const juce::Identifier programProperty { "program" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+// The stepped frequency selectors came after the first sessions were saved;
+// those sessions get the selectors' defaults (120 Hz, 3 kHz, 10 kHz).
+struct LaterParameter
+{
+    param::Index index;
+    int defaultChoice;
+};
+
+constexpr LaterParameter laterParameters[] {
+    { param::bodyFreq, 4 },
+    { param::clarityFreq, 3 },
+    { param::topFreq, 4 },
+};
+
+bool hasChildWithId (const juce::ValueTree& tree, const juce::String& id)
+{
+    for (const auto& child : tree)
+        if (child[idProperty].toString() == id)
+            return true;
+    return false;
+}
+
+// A damaged value such as "nan" or "1e999" would reach the engine as a
+// non-finite setting; it counts as missing, so the parameter takes its default.
+void forgetNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+        if (child.hasProperty (valueProperty)
+            && parameters.getParameter (child[idProperty].toString()) != nullptr
+            && ! std::isfinite ((double) child[valueProperty]))
+            child.removeProperty (valueProperty, nullptr);
+}
+} // namespace
+
 void VoiceProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto copy = parameters.copyState();
+    copy.setProperty (schemaProperty, 1, nullptr);
+    copy.setProperty (programProperty, currentProgram, nullptr);
+
+    if (auto xml = copy.createXml())
         copyXmlToBinary (*xml, destination);
 }
 
 void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    // Restoring never fails loudly: anything unusable leaves everything as it was.
+    const auto xml = untrustedXml::parseBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    const auto storedProgram = untrustedXml::wholeNumber (tree[programProperty].toString());
+    currentProgram = (int) juce::jlimit<juce::int64> (0, getNumPrograms() - 1, storedProgram);
+
+    for (const auto& later : laterParameters)
+    {
+        const juce::String id (param::table[(size_t) later.index].id);
+        if (! hasChildWithId (tree, id))
+        {
+            juce::ValueTree child ("PARAM");
+            child.setProperty (idProperty, id, nullptr);
+            child.setProperty (valueProperty, later.defaultChoice, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+    }
+
+    if (! tree.hasProperty (presetNameProperty))
+    {
+        tree.setProperty (presetNameProperty, "Session settings", nullptr);
+        tree.setProperty (presetOriginProperty, "session", nullptr);
+    }
+
+    forgetNonFiniteValues (tree, parameters);
+    parameters.replaceState (tree);
 }
 
 void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin)
 {
-    parameters.state.setProperty ("presetName", name, nullptr);
-    parameters.state.setProperty ("presetOrigin", origin, nullptr);
-    parameters.state.setProperty ("presetSignature", presetSignature(), nullptr);
+    parameters.state.setProperty (presetNameProperty, name, nullptr);
+    parameters.state.setProperty (presetOriginProperty, origin, nullptr);
+    parameters.state.setProperty (presetSignatureProperty, presetSignature(), nullptr);
 }
 
 juce::String VoiceProcessor::presetSignature() const
 {
-    juce::StringArray values;
-    for (auto* raw : rawValues)
-        values.add (juce::String (raw->load()));
-    return values.joinIntoString (";");
+    // Normalised values at a resolution of 1e-5, product in single precision, ties to even.
+    juce::String signature;
+    signature.preallocateBytes (8 * (size_t) param::count);
+
+    for (const auto* parameter : getParameters())
+        signature << juce::String ((int) std::lrint (parameter->getValue() * 100000.0f)) << ',';
+
+    return signature;
 }

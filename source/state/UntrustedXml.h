@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Session states and preset files come from outside: a host's project, a
+// file a user picked. The framework's XML parser recurses once per nesting
+// level, expands entities from an embedded DTD (recursively), reads past the
+// end of an unterminated character reference and appends attribute entities
+// one by one in quadratic time. Text is therefore checked first against the
+// plain subset that the framework's own writer produces (elements, quoted
+// attributes, text, comments, CDATA, the five named entities and character
+// references), with bounded nesting and bounded attribute work, and only then
+// parsed.
+namespace untrustedXml
+{
+// Far deeper than anything the plug-in writes (three levels), far shallower
+// than what would strain a host thread's stack.
+inline constexpr int maximumDepth = 64;
+
+// True when the text stays inside the plain subset described above.
+bool isWithinPlainSubset (const juce::String& text);
+
+// The document element of text, or nothing when the text is outside the
+// plain subset or is not well-formed enough for the framework's parser.
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+// The framework's binary wrapper of a state (magic number, byte count, UTF-8
+// text), unwrapped exactly as the framework does, then parsed as above.
+std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
+
+// A whole number read like the framework reads integer text (leading white
+// space, optional sign, digits up to the first other character; 0 when there
+// are none), but saturating instead of wrapping around on overflow.
+juce::int64 wholeNumber (const juce::String& text);
+} // namespace untrustedXml

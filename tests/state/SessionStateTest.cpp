@@ -1,0 +1,236 @@
+#include "StateTestSupport.h"
+#include "HardwareEditor.h"
+
+using namespace stateTest;
+
+namespace
+{
+const juce::String defaultSignature =
+    "100000,0,35000,100000,35000,100000,100000,30000,0,100000,23333,50000,50000,40000,100000,0,35000,36364,"
+    "100000,100000,33333,50000,66667,100000,0,0,66667,60000,57143,";
+
+// The "PARAM" children of a fresh instance, as a state lists them.
+juce::String defaultChildren (const juce::StringArray& leaveOut = {})
+{
+    juce::String children;
+    for (const auto& info : param::table)
+        if (! leaveOut.contains (info.id))
+            children << "<PARAM id=\"" << info.id << "\" value=\"" << info.defaultValue << "\"/>";
+    return children;
+}
+
+juce::MemoryBlock stateWith (const juce::String& rootAttributes, const juce::String& children)
+{
+    return wrapState ("<VOICE_STATE " + rootAttributes + ">" + children + "</VOICE_STATE>");
+}
+} // namespace
+
+TEST (SessionState, NewInstancePresentsFirstProgramUnmodified)
+{
+    VoiceProcessor processor;
+    VoicePresetLibrary library (processor, {});
+
+    EXPECT_EQ (processor.presetSignature(), defaultSignature);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (property (processor, "presetName"), "Warm Lead");
+    EXPECT_EQ (property (processor, "presetOrigin"), "factory:0");
+    EXPECT_FALSE (library.modified());
+}
+
+TEST (SessionState, RoundTripIntoFreshInstanceRestoresEverything)
+{
+    VoiceProcessor original;
+    original.setCurrentProgram (2);
+    original.set ("hpf", 123.0f);
+    original.set ("bypass", 1.0f);
+    original.set ("bodyFreq", 6.0f);
+    original.set ("output", -7.3f);
+    original.markPreset ("My take", "/presets/My take.qxpreset");
+
+    const auto state = savedState (original);
+    EXPECT_FALSE (original.parameters.state.hasProperty ("schema")) << "written into the copy only";
+    EXPECT_FALSE (original.parameters.state.hasProperty ("program"));
+
+    VoiceProcessor restored;
+    restore (restored, state);
+
+    EXPECT_EQ (rawValues (restored), rawValues (original));
+    EXPECT_EQ (restored.getCurrentProgram(), 2);
+    for (auto* name : { "presetName", "presetOrigin", "presetSignature" })
+        EXPECT_EQ (property (restored, name), property (original, name)) << name;
+    EXPECT_FALSE (VoicePresetLibrary (restored, {}).modified());
+
+    // Saving the restored instance gives the very same bytes.
+    EXPECT_EQ (savedState (restored), state);
+}
+
+TEST (SessionState, ModifiedSettingsStayModifiedAfterRestoring)
+{
+    VoiceProcessor original;
+    original.set ("drive", 80.0f);
+
+    VoiceProcessor restored;
+    restore (restored, savedState (original));
+
+    EXPECT_TRUE (VoicePresetLibrary (restored, {}).modified());
+    EXPECT_EQ (raw (restored, "drive"), 80.0f);
+}
+
+TEST (SessionState, WrapperHoldsOneLineOfXml)
+{
+    VoiceProcessor processor;
+    const auto state = savedState (processor);
+    const auto* bytes = static_cast<const char*> (state.getData());
+
+    ASSERT_GT (state.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) state.getSize() - 9);
+    EXPECT_EQ (bytes[state.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_TRUE (text.contains ("<VOICE_STATE ")) << text;
+    EXPECT_TRUE (text.contains ("schema=\"1\""));
+    EXPECT_TRUE (text.contains ("program=\"0\""));
+}
+
+TEST (SessionState, UnusableDataChangesNothing)
+{
+    const auto realState = [] { VoiceProcessor p; p.setCurrentProgram (3); return savedState (p); }();
+    juce::MemoryBlock truncated (realState.getData(), realState.getSize() / 2);
+    juce::MemoryBlock negativeLength (realState);
+    static_cast<char*> (negativeLength.getData())[7] = (char) 0x80;
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
+        { "empty", {} },
+        { "not the wrapper", juce::MemoryBlock ("just some bytes here", 20) },
+        { "wrapper without text", wrapState ({}) },
+        { "text that is not XML", wrapState ("definitely not xml") },
+        { "another root", wrapState ("<OTHER_STATE program=\"3\"><PARAM id=\"drive\" value=\"99\"/></OTHER_STATE>") },
+        { "truncated state", truncated },
+        { "negative length", negativeLength },
+        { "DTD with entities", wrapState ("<!DOCTYPE VOICE_STATE [<!ENTITY a \"&a;\">]><VOICE_STATE program=\"3\">&a;</VOICE_STATE>") },
+        { "unterminated reference", wrapState ("<VOICE_STATE program=\"3\" presetName=\"&#x") },
+        { "nesting too deep", wrapState ("<VOICE_STATE program=\"3\">" + juce::String::repeatedString ("<a>", 100)
+                                         + juce::String::repeatedString ("</a>", 100) + "</VOICE_STATE>") },
+    };
+
+    for (const auto& [name, blob] : cases)
+    {
+        VoiceProcessor processor;
+        moveAwayFromDefaults (processor);
+        const Snapshot before (processor);
+
+        restore (processor, blob);
+
+        EXPECT_TRUE (Snapshot (processor) == before) << name;
+    }
+}
+
+TEST (SessionState, ProgramIsReadAsClampedWholeNumber)
+{
+    const std::vector<std::pair<juce::String, int>> cases {
+        { "program=\"7\"", 3 }, { "program=\"-2\"", 0 }, { "", 0 }, { "program=\"2\"", 2 },
+        { "program=\"2.9\"", 2 }, { "program=\"abc\"", 0 },
+        { "program=\"99999999999999999999999\"", 3 }, { "program=\"-2147483648\"", 0 },
+        { "program=\"4294967297\"", 3 }, // would wrap around to 1 as a 32-bit number
+    };
+
+    for (const auto& [attribute, expected] : cases)
+    {
+        VoiceProcessor processor;
+        processor.setCurrentProgram (1);
+        restore (processor, stateWith (attribute, defaultChildren()));
+        EXPECT_EQ (processor.getCurrentProgram(), expected) << attribute;
+    }
+}
+
+TEST (SessionState, MissingFrequencySelectorsTakeTheirDefaults)
+{
+    VoiceProcessor processor;
+    processor.set ("bodyFreq", 0.0f);
+    processor.set ("clarityFreq", 0.0f);
+    processor.set ("topFreq", 0.0f);
+    processor.set ("drive", 70.0f);
+
+    restore (processor, stateWith ("presetName=\"Old\"", defaultChildren ({ "bodyFreq", "clarityFreq", "topFreq" })));
+
+    EXPECT_EQ (raw (processor, "bodyFreq"), 4.0f);
+    EXPECT_EQ (raw (processor, "clarityFreq"), 3.0f);
+    EXPECT_EQ (raw (processor, "topFreq"), 4.0f);
+    EXPECT_EQ (raw (processor, "drive"), 35.0f);
+    EXPECT_EQ (processor.settings().bodyFreq, 120.0f);
+    EXPECT_EQ (processor.settings().clarityFreq, 3000.0f);
+    EXPECT_EQ (processor.settings().topFreq, 10000.0f);
+}
+
+TEST (SessionState, StateWithoutPresetNameIsSessionSettings)
+{
+    VoiceProcessor processor;
+    restore (processor, stateWith ("program=\"1\"", defaultChildren()));
+
+    EXPECT_EQ (property (processor, "presetName"), "Session settings");
+    EXPECT_EQ (property (processor, "presetOrigin"), "session");
+    EXPECT_TRUE (VoicePresetLibrary (processor, {}).modified()) << "no signature to match";
+
+    // A matching signature without a name is kept and counts.
+    restore (processor, stateWith ("presetSignature=\"" + defaultSignature + "\"", defaultChildren()));
+    EXPECT_FALSE (VoicePresetLibrary (processor, {}).modified());
+}
+
+TEST (SessionState, AnySchemaIsAcceptedLikeOne)
+{
+    for (auto* schema : { "0", "1", "2", "x" })
+    {
+        VoiceProcessor processor;
+        restore (processor, stateWith (juce::String ("schema=\"") + schema + "\" program=\"2\"",
+                                       defaultChildren ({ "drive" }) + "<PARAM id=\"drive\" value=\"12.5\"/>"));
+        EXPECT_EQ (raw (processor, "drive"), 12.5f) << schema;
+        EXPECT_EQ (processor.getCurrentProgram(), 2) << schema;
+    }
+}
+
+TEST (SessionState, ForeignPropertiesAndChildrenAreKept)
+{
+    VoiceProcessor processor;
+    restore (processor, stateWith ("presetName=\"Kept\" vendorNote=\"keep &amp; carry\"",
+                                   defaultChildren() + "<PARAM id=\"warmth\" value=\"3\"/><EXTRA a=\"1\"><DEEP b=\"2\"/></EXTRA>"));
+
+    VoiceProcessor again;
+    restore (again, savedState (processor));
+
+    const auto& tree = again.parameters.state;
+    EXPECT_EQ (tree["vendorNote"].toString(), "keep & carry");
+    EXPECT_TRUE (tree.getChildWithProperty ("id", "warmth").isValid());
+    EXPECT_EQ (tree.getChildWithName ("EXTRA").getChildWithName ("DEEP")["b"].toString(), "2");
+}
+
+TEST (SessionState, NonFiniteValuesTakeTheDefault)
+{
+    VoiceProcessor processor;
+    processor.setCurrentProgram (3);
+
+    auto children = defaultChildren ({ "drive", "tape", "comp", "makeup" });
+    children << "<PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"tape\" value=\"inf\"/>"
+             << "<PARAM id=\"comp\" value=\"-1e999\"/><PARAM id=\"makeup\" value=\"7.5\"/>";
+    restore (processor, stateWith ("presetName=\"Damaged\"", children));
+
+    EXPECT_EQ (raw (processor, "drive"), 35.0f);
+    EXPECT_EQ (raw (processor, "tape"), 35.0f);
+    EXPECT_EQ (raw (processor, "comp"), 30.0f);
+    EXPECT_EQ (raw (processor, "makeup"), 7.5f);
+    for (auto value : rawValues (processor))
+        EXPECT_TRUE (std::isfinite (value));
+}
+
+TEST (SessionState, MarkPresetRecordsSignatureOfCurrentValues)
+{
+    VoiceProcessor processor;
+    processor.set ("drive", 50.0f);
+    processor.markPreset ("Name", "new");
+
+    EXPECT_EQ (property (processor, "presetName"), "Name");
+    EXPECT_EQ (property (processor, "presetOrigin"), "new");
+    EXPECT_EQ (property (processor, "presetSignature"), processor.presetSignature());
+    EXPECT_TRUE (processor.presetSignature().startsWith ("100000,0,50000,"));
+}

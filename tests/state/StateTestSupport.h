@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Shared helpers of the state and preset tests.
+namespace stateTest
+{
+inline juce::String stateXml (VoiceProcessor& processor)
+{
+    return processor.parameters.copyState().toXmlString();
+}
+
+inline std::vector<float> rawValues (VoiceProcessor& processor)
+{
+    std::vector<float> values;
+    for (const auto& info : param::table)
+        values.push_back (processor.parameters.getRawParameterValue (info.id)->load());
+    return values;
+}
+
+inline float raw (VoiceProcessor& processor, const char* id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+inline juce::String property (VoiceProcessor& processor, const char* name)
+{
+    return processor.parameters.state[name].toString();
+}
+
+// Everything a rejected state or preset must leave alone.
+struct Snapshot
+{
+    explicit Snapshot (VoiceProcessor& processor)
+        : xml (stateXml (processor)), values (rawValues (processor)), program (processor.currentProgram)
+    {
+    }
+
+    bool operator== (const Snapshot& other) const
+    {
+        return xml == other.xml && values == other.values && program == other.program;
+    }
+
+    juce::String xml;
+    std::vector<float> values;
+    int program;
+};
+
+// A processor away from its defaults: another program, a changed knob and an own preset identity.
+inline void moveAwayFromDefaults (VoiceProcessor& processor)
+{
+    processor.setCurrentProgram (1);
+    processor.set ("hpf", 150.0f);
+    processor.markPreset ("Before", "/somewhere/Before.qxpreset");
+    processor.set ("output", -4.0f);
+}
+
+// Text in the framework's binary state wrapper, byte for byte as given.
+inline juce::MemoryBlock wrapState (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+inline void restore (VoiceProcessor& processor, const juce::MemoryBlock& state)
+{
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+inline juce::MemoryBlock savedState (VoiceProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+// A fresh folder under the temporary folder, removed with everything in it.
+struct ScratchFolder
+{
+    ScratchFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("quillarex-state-test", "", false))
+    {
+        folder.createDirectory();
+    }
+
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    juce::File folder;
+};
+} // namespace stateTest

@@ -1,0 +1,103 @@
+#include "state/UntrustedXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+} // namespace
+
+TEST (UntrustedXml, AcceptsThePlainSubsetOnly)
+{
+    const std::vector<std::pair<juce::String, bool>> cases {
+        { "<a/>", true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<a b=\"1\" c='2'/>", true },
+        { "<!-- note --><a>text &amp; &LT; &quot;&apos;&gt; &#65; &#x41;<![CDATA[<x>&]]><!-- c --><b/></a>", true },
+        { "<a>unclosed", false },
+        { "<a b=1/>", false },
+        { "< a/>", false },
+        { "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", false },
+        { "<a>&e;</a>", false },
+        { "<a>&#x</a>", false },
+        { "<a b=\"&#x", false },
+        { "<a>&#;</a>", false },
+        { "<a>&#0;</a>", false },
+        { "<a>&#x200000;</a>", false },
+        { "<a>&#x1fffff;</a>", true },
+        { "<a>&amp</a>", false },
+        { "<a><?pi ?></a>", false },
+        { "<a><!-- unterminated </a>", false },
+        { "<a><![CDATA[ unterminated </a>", false },
+        { "just text", false },
+        { "", false },
+        { nested (untrustedXml::maximumDepth), true },
+        { nested (untrustedXml::maximumDepth + 1), false },
+        // Entities in text are cheap for the parser; in an attribute each one copies the value so far.
+        { "<a>" + juce::String::repeatedString ("&lt;", 100000) + "</a>", true },
+        { "<a b=\"" + juce::String::repeatedString ("&lt;", 100000) + "\"/>", false },
+        { "<a b=\"" + juce::String::repeatedString ("&lt;", 1000) + "\"/>", true },
+    };
+
+    for (const auto& [text, accepted] : cases)
+    {
+        EXPECT_EQ (untrustedXml::isWithinPlainSubset (text), accepted) << text.substring (0, 80);
+        EXPECT_EQ (untrustedXml::parse (text) != nullptr, accepted) << text.substring (0, 80);
+    }
+}
+
+TEST (UntrustedXml, EverythingTheFrameworkWritesIsAccepted)
+{
+    // Quotes, markup, line breaks, control characters, non-ASCII text and
+    // the code points that malformed UTF-8 decodes to.
+    juce::String awkward ("quote\" apos' <tag> & amp\r\nline\ttab\x01 caf\xc3\xa9 \xf0\x9f\x8e\xa4");
+    awkward << juce::String::charToString ((juce::juce_wchar) 0x1fffff);
+
+    juce::ValueTree tree ("ROOT");
+    tree.setProperty ("awkward", awkward, nullptr);
+    tree.setProperty ("number", 0.1, nullptr);
+    juce::ValueTree child ("CHILD");
+    child.setProperty ("awkward", awkward, nullptr);
+    tree.appendChild (child, nullptr);
+
+    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+    {
+        const auto text = tree.createXml()->toString (format);
+        ASSERT_TRUE (untrustedXml::isWithinPlainSubset (text)) << text;
+        EXPECT_TRUE (juce::ValueTree::fromXml (*untrustedXml::parse (text)).isEquivalentTo (tree));
+    }
+}
+
+TEST (UntrustedXml, StateWrapperIsReadLikeTheFrameworkReadsIt)
+{
+    juce::XmlElement element ("VOICE_STATE");
+    element.setAttribute ("program", 2);
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (element, wrapped);
+
+    const auto xml = untrustedXml::parseBinary (wrapped.getData(), (int) wrapped.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->isEquivalentTo (&element, false));
+
+    EXPECT_EQ (untrustedXml::parseBinary (nullptr, 100), nullptr);
+    EXPECT_EQ (untrustedXml::parseBinary (wrapped.getData(), 8), nullptr);
+    EXPECT_EQ (untrustedXml::parseBinary ("not a state at all", 18), nullptr);
+}
+
+TEST (UntrustedXml, WholeNumbersSaturate)
+{
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
+    const std::vector<std::pair<const char*, juce::int64>> cases {
+        { "", 0 }, { "12", 12 }, { "  -7", -7 }, { "2.9", 2 }, { "abc", 0 }, { "+3", 0 },
+        { "4294967297", 4294967297 }, { "99999999999999999999999", largest }, { "-99999999999999999999999", -largest },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (untrustedXml::wholeNumber (text), expected) << text;
+}
