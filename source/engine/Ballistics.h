@@ -21,6 +21,26 @@ inline void follow (float& state, float x, float attack, float release) noexcept
 inline float decibels (float linear) noexcept     { return 20.0f * std::log10 (std::max (1.0e-12f, linear)); }
 inline float gainFromDecibels (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 
+// 10^(dB / 20), recomputed only when the level changes: held and settled
+// levels (a released follower, a fixed makeup) then cost nothing.
+class DecibelGain
+{
+public:
+    float operator() (float db) noexcept
+    {
+        if (db != lastDb)
+        {
+            lastDb = db;
+            lastGain = gainFromDecibels (db);
+        }
+        return lastGain;
+    }
+
+private:
+    float lastDb = 0.0f;
+    float lastGain = 1.0f;
+};
+
 // exp(-2 pi f / fs), the pole of a one-pole low-pass at f.
 inline float onePole (double frequency, double sampleRate) noexcept
 {

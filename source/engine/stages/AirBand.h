@@ -30,7 +30,7 @@ public:
         const float weight = std::clamp ((-18.0f - levelDb) / 24.0f, 0.0f, 1.0f);
         const float target = (6.0f - 2.0f * characterValue) * amount * weight;
         follow (boost, target, boostAttack, boostRelease);
-        boostFactor = gainFromDecibels (boost) - 1.0f;
+        boostFactor = boostGain (boost) - 1.0f;
 
         if (characterValue != character)
         {
@@ -55,5 +55,6 @@ private:
     float boostFactor = 0.0f;
     float low[2] {};
     float boost = 0.0f;
+    DecibelGain boostGain;
 };
 } // namespace voice

@@ -18,8 +18,6 @@ public:
         fet.reset();
         opto.reset();
         series.reset();
-        makeupDb = 0.0f;
-        makeupGain = 1.0f;
     }
 
     struct Result
@@ -39,19 +37,12 @@ public:
         const float g = model <= 1.0f ? gF + model * (gO - gF)
                                       : gO + (model - 1.0f) * (gF * gS - gO);
 
-        if (makeup != makeupDb)
-        {
-            makeupDb = makeup;
-            makeupGain = gainFromDecibels (makeup);
-        }
-
         const float wet = std::max (1.0e-8f, 1.0f + amount * (g - 1.0f));
-        return { 1.0f + amount * (makeupGain * g - 1.0f),
+        return { 1.0f + amount * (makeupGain (makeup) * g - 1.0f),
                  std::max (0.0f, -decibels (wet)) };
     }
 
 private:
-    float makeupDb = 0.0f;
-    float makeupGain = 1.0f;
+    DecibelGain makeupGain;
 };
 } // namespace voice

@@ -71,7 +71,7 @@ public:
         }
 
         follow (reduction, target, reductionAttack, reductionRelease);
-        const float gd = gainFromDecibels (-reduction);
+        const float gd = reductionGain (-reduction);
 
         Frame frame;
         for (int c = 0; c < 2; ++c)
@@ -95,5 +95,6 @@ private:
     float reductionAttack = 0.0f, reductionRelease = 0.0f;
     float low[2] {};
     float fullPower = 0.0f, bandPower = 0.0f, reduction = 0.0f;
+    DecibelGain reductionGain;
 };
 } // namespace voice

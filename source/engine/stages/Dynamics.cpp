@@ -69,6 +69,6 @@ float Dynamics::gain (float x, float amount, bool optical, double sampleRate) no
     }
 
     gainReduction = target + (gainReduction - target) * coefficient;
-    return gainFromDecibels (-gainReduction);
+    return reductionGain (-gainReduction);
 }
 } // namespace voice

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../Ballistics.h"
+
 namespace voice
 {
 // One gain computer with its state: a peak (FET) or power (optical) detector,
@@ -30,5 +32,6 @@ private:
     const Coefficients& coefficientsFor (double sampleRate) noexcept;
 
     Coefficients coefficients;
+    DecibelGain reductionGain;
 };
 } // namespace voice

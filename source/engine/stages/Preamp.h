@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "../FastMath.h"
 
 namespace voice
 {
@@ -19,7 +19,7 @@ public:
         biteGain = 1.0f + 22.0f * d;
         warmGain = 1.0f + 12.0f * d;
         warmBias = 0.14f * d;
-        warmOffset = std::tanh (warmBias);
+        warmOffset = fastTanh (warmBias);
         warmNormaliser = (1.0f - warmOffset * warmOffset) * warmGain;
         cleanGain = 1.0f + 2.0f * d;
     }
@@ -27,17 +27,21 @@ public:
     // x: oversampled input; character: 0 Warm, 1 Bite, 2 Clean, fractional between.
     float process (float x, float character) const noexcept
     {
-        const float bite = std::tanh (biteGain * x) / biteGain;
+        if (drive == 0.0f)
+            return x; // exactly what the crossfade gives, without the curves
+
         float shaped;
 
         if (character <= 1.0f)
         {
-            const float warm = (std::tanh (warmGain * x + warmBias) - warmOffset) / warmNormaliser;
-            shaped = warm + character * (bite - warm);
+            const float warm = (fastTanh (warmGain * x + warmBias) - warmOffset) / warmNormaliser;
+            // Pure Warm, the usual case, needs no Bite curve: the crossfade would add exactly 0.
+            shaped = character == 0.0f ? warm : warm + character * (fastTanh (biteGain * x) / biteGain - warm);
         }
         else
         {
-            const float clean = std::tanh (cleanGain * x) / cleanGain;
+            const float bite = fastTanh (biteGain * x) / biteGain;
+            const float clean = fastTanh (cleanGain * x) / cleanGain;
             shaped = bite + (character - 1.0f) * (clean - bite);
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Ballistics.h"
+#include "../FastMath.h"
 
 namespace voice
 {
@@ -38,7 +39,7 @@ public:
     {
         float& s = memory[channel];
         float& l = lowPass[channel];
-        const float u = std::tanh (drive * y + 0.12f * s);
+        const float u = fastTanh (drive * y + 0.12f * s);
         s = s + memoryCoefficient * (u - s);
         l = (1.0f - pole) * (0.88f * s / drive) + pole * l;
         return y + amount * (l - y);
