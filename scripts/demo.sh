@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The main job: build the plug-in in Release, install the bundle into
+# ~/.vst3, and render the demo vocal through a few settings into out/demo/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh --target Quillarex_VST3 quillarex-host
+
+bundle=build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
+mkdir -p ~/.vst3
+rm -rf ~/.vst3/Quillarex.vst3
+cp -r "$bundle" ~/.vst3/
+echo "Installed $HOME/.vst3/Quillarex.vst3"
+
+host=build/tools/host/quillarex-host
+out=out/demo
+mkdir -p "$out"
+
+render() {
+    local name=$1; shift
+    echo "== $name"
+    "$host" render ~/.vst3/Quillarex.vst3 demo/vocal.wav "$out/$name.wav" "$@"
+}
+
+render defaults
+render every-stage-off --set preOn=0 --set tapeOn=0 --set compOn=0 --set toneOn=0 --set dsOn=0 --set airOn=0
+render bite-fet --set preMode=1 --set drive=70 --set compMode=0 --set comp=70 --set makeup=6
+render opto-silk-air --set compMode=1 --set comp=60 --set air=250 --set top=4
+render broadband-deess --set dsMode=1 --set ds=90 --set dsFreq=6000
+render hear-sibilance --set dsListen=1 --set ds=80
+echo "Renders are in $out/"

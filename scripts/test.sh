@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a short run of each fuzzer, then the
+# unit and host tests under ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+if [ -f fuzz/smoke.sh ]; then
+    bash fuzz/smoke.sh 30
+fi
+cd build && ctest --output-on-failure -j2
