@@ -44,6 +44,9 @@ const ErrorCase errorCases[] {
     { "BlockText",           { "render", bundle, demo, output, "--block", "big" },            "block size" },
     { "BlockTwice",          { "render", bundle, demo, output, "--block", "64", "--block", "128" }, "given twice" },
     { "ProgramBeyondLast",   { "render", bundle, demo, output, "--program", "4" },            "no program" },
+    { "PresetNotAPreset",    { "render", bundle, demo, output, "--preset", textFile },        "Not a Quillarex preset" },
+    { "PresetMissing",       { "render", bundle, demo, output, "--preset", "/nonexistent/a.qxpreset" }, "Not a Quillarex preset" },
+    { "ProgramWithPreset",   { "render", bundle, demo, output, "--program", "1", "--preset", textFile }, "cannot be combined" },
     { "StateWithoutAction",  { "state", bundle },                                             "exactly one of" },
     { "StateBothActions",    { "state", bundle, "--save", output, "--load", output },         "exactly one of" },
     { "StateLoadMissing",    { "state", bundle, "--load", "/nonexistent/session" },           "no such file" },
@@ -78,4 +81,4 @@ TEST_P (HostCommandError, ExitsNonZeroWithOneLineAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HostCommandError, testing::ValuesIn (errorCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -1,6 +1,9 @@
 #include "HostRunner.h"
 #include "WavFiles.h"
 
+#include "HardwareEditor.h"
+#include "Processor.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +69,29 @@ float largestDelayedDifference (const juce::AudioBuffer<float>& input, const juc
 
     return largest;
 }
+// Renders `input` with `options` and checks that, once the glides have
+// settled, the output is the input delayed by the latency the host reports.
+void expectDelayedInput (const AudioFile& input, int blockSize, const juce::StringArray& options)
+{
+    const ScratchFolder scratch;
+    ASSERT_TRUE (writeFloatWav (scratch.file ("in.wav"), input).wasOk());
+
+    juce::StringArray arguments { "render", bundlePath(), scratch.path ("in.wav"), scratch.path ("out.wav"),
+                                  "--block", juce::String (blockSize) };
+    arguments.addArray (options);
+    const auto run = runHost (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
+
+    const auto output = readAudio (scratch.file ("out.wav"));
+    ASSERT_EQ (output.samples.getNumChannels(), input.samples.getNumChannels());
+    ASSERT_EQ (output.samples.getNumSamples(), input.samples.getNumSamples());
+
+    const auto latency = reportedLatency (run);
+    EXPECT_GT (latency, 0);
+
+    const auto from = juce::roundToInt (settledAfterSeconds * input.sampleRate);
+    EXPECT_LE (largestDelayedDifference (input.samples, output.samples, latency, from), identityTolerance);
+}
 } // namespace
 
 TEST (HostRender, RendersTheDemoToAFiniteAudibleProcessedFile)
@@ -91,38 +117,61 @@ TEST (HostRender, RendersTheDemoToAFiniteAudibleProcessedFile)
     EXPECT_GT (largestDelayedDifference (input.samples, output.samples, reportedLatency (run), from), 1.0e-3f);
 }
 
+namespace
+{
 struct IdentityCase
 {
+    const char* name;
     int channels;
     int blockSize;
+    juce::StringArray options; // given before the stage switches
+};
+
+std::ostream& operator<< (std::ostream& stream, const IdentityCase& c) { return stream << c.name; }
+
+// A program changes parameters from inside the plug-in; values set after it
+// must still hold for the whole render (the program sets makeup and output
+// trim, which act whatever the stage switches are).
+const IdentityCase identityCases[] {
+    { "Mono",              1, 512,  {} },
+    { "Stereo",            2, 512,  {} },
+    { "MonoOddBlocks",     1, 100,  {} },
+    { "StereoLongBlocks",  2, 4096, {} },
+    { "AfterProgram",      2, 512,  { "--program", "3", "--set", "makeup=0", "--set", "output=0" } },
 };
 
 class HostRenderWithEveryStageOff : public testing::TestWithParam<IdentityCase> {};
+} // namespace
 
 TEST_P (HostRenderWithEveryStageOff, GivesTheInputDelayedByTheReportedLatency)
 {
-    const auto [channels, blockSize] = GetParam();
-    const ScratchFolder scratch;
-    const auto input = testInput (channels);
-    ASSERT_TRUE (writeFloatWav (scratch.file ("in.wav"), input).wasOk());
-
-    juce::StringArray arguments { "render", bundlePath(), scratch.path ("in.wav"), scratch.path ("out.wav"),
-                                  "--block", juce::String (blockSize) };
+    const auto& [name, channels, blockSize, options] = GetParam();
+    auto arguments = options;
     arguments.addArray (everyStageOff);
-    const auto run = runHost (arguments);
-    ASSERT_EQ (run.exitCode, 0) << run.err.joinIntoString ("\n");
-
-    const auto output = readAudio (scratch.file ("out.wav"));
-    ASSERT_EQ (output.samples.getNumChannels(), channels);
-    ASSERT_EQ (output.samples.getNumSamples(), input.samples.getNumSamples());
-
-    const auto latency = reportedLatency (run);
-    EXPECT_GT (latency, 0);
-
-    const auto from = juce::roundToInt (settledAfterSeconds * input.sampleRate);
-    EXPECT_LE (largestDelayedDifference (input.samples, output.samples, latency, from), identityTolerance);
+    expectDelayedInput (testInput (channels), blockSize, arguments);
 }
 
-INSTANTIATE_TEST_SUITE_P (ChannelsAndBlocks, HostRenderWithEveryStageOff,
-                          testing::Values (IdentityCase { 1, 512 }, IdentityCase { 2, 512 },
-                                           IdentityCase { 1, 100 }, IdentityCase { 2, 4096 }));
+INSTANTIATE_TEST_SUITE_P (Cases, HostRenderWithEveryStageOff, testing::ValuesIn (identityCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (HostRender, AppliesAPresetFileAndThenTheSetValues)
+{
+    // A preset made by the plug-in's own library: program 3 with every stage
+    // switched off. Its makeup and output trim act whatever the switches are,
+    // so only the values set after the preset make the chain transparent.
+    const ScratchFolder scratch;
+    const auto preset = scratch.file ("Stages off.qxpreset");
+    {
+        VoiceProcessor source;
+        source.setCurrentProgram (3);
+
+        for (const auto* stage : { "preOn", "tapeOn", "compOn", "toneOn", "dsOn", "airOn" })
+            source.set (stage, 0.0f);
+
+        VoicePresetLibrary library (source, scratch.folder);
+        ASSERT_TRUE (library.save (preset).wasOk());
+    }
+
+    expectDelayedInput (testInput (2), 512,
+                        { "--preset", preset.getFullPathName(), "--set", "makeup=0", "--set", "output=0" });
+}

@@ -11,8 +11,8 @@ const char* const usageText =
     "quillarex-host: a headless VST3 host for Quillarex\n"
     "  quillarex-host info BUNDLE\n"
     "  quillarex-host programs BUNDLE\n"
-    "  quillarex-host render BUNDLE IN.wav OUT.wav [--program N] [--set ID=VALUE ...] [--block N]\n"
-    "  quillarex-host state BUNDLE --save FILE [--program N] [--set ID=VALUE ...]\n"
+    "  quillarex-host render BUNDLE IN.wav OUT.wav [--program N | --preset FILE] [--set ID=VALUE ...] [--block N]\n"
+    "  quillarex-host state BUNDLE --save FILE [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "  quillarex-host state BUNDLE --load FILE\n"
     "See docs/host.md.\n";
 

@@ -10,7 +10,7 @@ namespace
 constexpr int defaultBlockSize = 512;
 constexpr int largestBlockSize = 65536;
 
-const char* const usage = "quillarex-host render BUNDLE IN.wav OUT.wav [--program N] [--set ID=VALUE ...] [--block N]";
+const char* const usage = "quillarex-host render BUNDLE IN.wav OUT.wav [--program N | --preset FILE] [--set ID=VALUE ...] [--block N]";
 
 juce::Result parseBlockSize (const CommandLine& commandLine, int& blockSize)
 {
@@ -73,7 +73,7 @@ double processInBlocks (juce::AudioPluginInstance& instance, juce::AudioBuffer<f
 
 juce::Result runRender (const CommandLine& commandLine)
 {
-    if (auto checked = commandLine.expect (3, { "--program", "--set", "--block" }, usage); checked.failed())
+    if (auto checked = commandLine.expect (3, { "--program", "--preset", "--set", "--block" }, usage); checked.failed())
         return checked;
 
     int blockSize = 0;

@@ -7,7 +7,7 @@
 
 namespace
 {
-const char* const usage = "quillarex-host state BUNDLE --save FILE [--program N] [--set ID=VALUE ...]"
+const char* const usage = "quillarex-host state BUNDLE --save FILE [--program N | --preset FILE] [--set ID=VALUE ...]"
                           " | state BUNDLE --load FILE";
 
 void printValues (juce::AudioPluginInstance& instance)
@@ -44,8 +44,8 @@ juce::Result save (juce::AudioPluginInstance& instance, const CommandLine& comma
 
 juce::Result load (juce::AudioPluginInstance& instance, const CommandLine& commandLine, const juce::File& file)
 {
-    if (commandLine.option ("--program") || ! commandLine.repeatedOption ("--set").isEmpty())
-        return juce::Result::fail ("--program and --set apply only with --save; usage: " + juce::String (usage));
+    if (commandLine.option ("--program") || commandLine.option ("--preset") || ! commandLine.repeatedOption ("--set").isEmpty())
+        return juce::Result::fail ("--program, --preset and --set apply only with --save; usage: " + juce::String (usage));
 
     juce::MemoryBlock state;
 
@@ -63,7 +63,7 @@ juce::Result load (juce::AudioPluginInstance& instance, const CommandLine& comma
 
 juce::Result runState (const CommandLine& commandLine)
 {
-    if (auto checked = commandLine.expect (1, { "--save", "--load", "--program", "--set" }, usage); checked.failed())
+    if (auto checked = commandLine.expect (1, { "--save", "--load", "--program", "--preset", "--set" }, usage); checked.failed())
         return checked;
 
     const auto saveTo = commandLine.option ("--save");
