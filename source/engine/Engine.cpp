@@ -84,6 +84,13 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const Settings& settings
 {
     const juce::ScopedNoDenormals noDenormals;
 
+    // A host that sends audio before preparing gets silence rather than a crash.
+    if (oversampler == nullptr)
+    {
+        buffer.clear();
+        return;
+    }
+
     setTargets (settings);
 
     const int n = buffer.getNumSamples();

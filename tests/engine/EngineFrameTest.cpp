@@ -290,3 +290,14 @@ TEST (EngineFrame, FirstBlockGlidesFromTheInitialValues)
     for (size_t i = (size_t) (latency + rampLength); i < out.size(); ++i)
         ASSERT_FLOAT_EQ (out[i], target);
 }
+
+TEST (EngineFrame, AudioBeforePrepareIsSilenced)
+{
+    voice::Engine engine;
+    auto input = signals::noise (256);
+    float* channels[] { input.data() };
+    juce::AudioBuffer<float> buffer (channels, 1, 256);
+    engine.process (buffer, voice::Settings {}, false);
+    for (float v : input)
+        ASSERT_EQ (v, 0.0f);
+}
