@@ -43,7 +43,7 @@ juce::File demoVocal() { return juce::File (QUILLAREX_DEMO_VOCAL); }
 
 ScratchFolder::ScratchFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("quillarex-host-test", ""))
+                  .getChildFile ("quillarex-host-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }

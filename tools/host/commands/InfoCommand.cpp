@@ -72,12 +72,6 @@ void printParameters (juce::AudioPluginInstance& instance)
     for (const auto* hosted : parameters.hostAdded())
         std::cout << "host-added parameter: \"" << hosted->getName (64) << "\"\n";
 }
-
-void printPrograms (juce::AudioPluginInstance& instance)
-{
-    for (int index = 0; index < instance.getNumPrograms(); ++index)
-        std::cout << "program:   " << index << " \"" << instance.getProgramName (index) << "\"\n";
-}
 } // namespace
 
 juce::Result runInfo (const CommandLine& commandLine)
@@ -94,20 +88,6 @@ juce::Result runInfo (const CommandLine& commandLine)
     printLayouts (*plugin.instance);
     printLatencies (*plugin.instance);
     printParameters (*plugin.instance);
-    printPrograms (*plugin.instance);
-    return juce::Result::ok();
-}
-
-juce::Result runPrograms (const CommandLine& commandLine)
-{
-    if (auto usage = commandLine.expect (1, {}, "quillarex-host programs BUNDLE"); usage.failed())
-        return usage;
-
-    HostedPlugin plugin;
-
-    if (auto loaded = loadBundle (fileArgument (commandLine.positional[0]), plugin); loaded.failed())
-        return loaded;
-
     printPrograms (*plugin.instance);
     return juce::Result::ok();
 }
