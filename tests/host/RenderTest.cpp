@@ -34,10 +34,12 @@ AudioFile readAudio (const juce::File& file)
 }
 
 // The demo vocal as mono, or as stereo with a different right channel (the
-// vocal reversed at half level, inverted) so that crossed channels show.
-AudioFile testInput (int channels)
+// vocal reversed at half level, inverted) so that crossed channels show; the
+// same samples are declared at the given rate.
+AudioFile testInput (int channels, double sampleRate)
 {
     auto audio = readAudio (demoVocal());
+    audio.sampleRate = sampleRate;
 
     if (channels == 2)
     {
@@ -85,6 +87,7 @@ void expectDelayedInput (const AudioFile& input, int blockSize, const juce::Stri
     const auto output = readAudio (scratch.file ("out.wav"));
     ASSERT_EQ (output.samples.getNumChannels(), input.samples.getNumChannels());
     ASSERT_EQ (output.samples.getNumSamples(), input.samples.getNumSamples());
+    EXPECT_EQ (output.sampleRate, input.sampleRate);
 
     const auto latency = reportedLatency (run);
     EXPECT_GT (latency, 0);
@@ -123,6 +126,7 @@ struct IdentityCase
 {
     const char* name;
     int channels;
+    double sampleRate;
     int blockSize;
     juce::StringArray options; // given before the stage switches
 };
@@ -133,11 +137,13 @@ std::ostream& operator<< (std::ostream& stream, const IdentityCase& c) { return 
 // must still hold for the whole render (the program sets makeup and output
 // trim, which act whatever the stage switches are).
 const IdentityCase identityCases[] {
-    { "Mono",              1, 512,  {} },
-    { "Stereo",            2, 512,  {} },
-    { "MonoOddBlocks",     1, 100,  {} },
-    { "StereoLongBlocks",  2, 4096, {} },
-    { "AfterProgram",      2, 512,  { "--program", "3", "--set", "makeup=0", "--set", "output=0" } },
+    { "Mono",              1, 48000, 512,  {} },
+    { "Stereo",            2, 48000, 512,  {} },
+    { "MonoOddBlocks",     1, 48000, 100,  {} },
+    { "StereoLongBlocks",  2, 48000, 4096, {} },
+    { "Stereo44k1",        2, 44100, 512,  {} },
+    { "Mono96k",           1, 96000, 256,  {} },
+    { "AfterProgram",      2, 48000, 512,  { "--program", "3", "--set", "makeup=0", "--set", "output=0" } },
 };
 
 class HostRenderWithEveryStageOff : public testing::TestWithParam<IdentityCase> {};
@@ -145,10 +151,10 @@ class HostRenderWithEveryStageOff : public testing::TestWithParam<IdentityCase> 
 
 TEST_P (HostRenderWithEveryStageOff, GivesTheInputDelayedByTheReportedLatency)
 {
-    const auto& [name, channels, blockSize, options] = GetParam();
+    const auto& [name, channels, sampleRate, blockSize, options] = GetParam();
     auto arguments = options;
     arguments.addArray (everyStageOff);
-    expectDelayedInput (testInput (channels), blockSize, arguments);
+    expectDelayedInput (testInput (channels, sampleRate), blockSize, arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, HostRenderWithEveryStageOff, testing::ValuesIn (identityCases),
@@ -172,6 +178,6 @@ TEST (HostRender, AppliesAPresetFileAndThenTheSetValues)
         ASSERT_TRUE (library.save (preset).wasOk());
     }
 
-    expectDelayedInput (testInput (2), 512,
+    expectDelayedInput (testInput (2, 48000.0), 512,
                         { "--preset", preset.getFullPathName(), "--set", "makeup=0", "--set", "output=0" });
 }
