@@ -146,9 +146,7 @@ TEST (Compressor, OffOrAtZeroLeavesTheSignalAndClearsTheMeter)
         EngineHarness h;
         const auto input = signals::noise (9600, 0.9f);
         const auto out = h.runMono (input, settings);
-        const int latency = h.engine.latency();
-        for (size_t i = 960; i < input.size(); ++i)
-            ASSERT_EQ (out[i], input[i - (size_t) latency]) << "compressor on: " << switchedOn;
+        EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), 960), -1) << "compressor on: " << switchedOn;
         EXPECT_EQ (h.engine.compReduction, 0.0f);
     }
 }

@@ -14,14 +14,6 @@ int oversamplerLatency (int blockSize)
     reference.initProcessing ((size_t) blockSize);
     return juce::roundToInt (reference.getLatencyInSamples());
 }
-
-std::vector<float> delayed (const std::vector<float>& x, int latency)
-{
-    std::vector<float> y (x.size(), 0.0f);
-    for (size_t i = (size_t) latency; i < x.size(); ++i)
-        y[i] = x[i - (size_t) latency];
-    return y;
-}
 } // namespace
 
 TEST (EngineFrame, LatencyIsTheOversamplersAtEveryRate)
@@ -49,11 +41,9 @@ TEST (EngineFrame, EveryStageOffReturnsTheInputDelayedByTheLatency)
     EngineHarness h;
     const auto input = signals::noise (24000);
     const auto out = h.runMono (input, allStagesOff());
-    const auto expected = delayed (input, h.engine.latency());
 
     // After the 20 ms glide of the tone switch nothing touches the signal.
-    for (size_t i = rampLength; i < input.size(); ++i)
-        ASSERT_EQ (out[i], expected[i]) << "sample " << i;
+    EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), rampLength), -1);
 }
 
 TEST (EngineFrame, PreampAndTapeAtZeroBypassTheOversamplingFilters)
@@ -65,9 +55,7 @@ TEST (EngineFrame, PreampAndTapeAtZeroBypassTheOversamplingFilters)
     EngineHarness h;
     const auto input = signals::noise (24000);
     const auto out = h.runMono (input, settings);
-    const auto expected = delayed (input, h.engine.latency());
-    for (size_t i = rampLength; i < input.size(); ++i)
-        ASSERT_EQ (out[i], expected[i]) << "sample " << i;
+    EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), rampLength), -1);
 }
 
 TEST (EngineFrame, RampsReachTheirTargetAfterExactlyTwentyMilliseconds)
@@ -152,10 +140,7 @@ TEST (EngineFrame, BypassReturnsTheExactDelayedRawInputAndKeepsMetering)
     EngineHarness h;
     const auto input = signals::noise (12000);
     const auto out = h.runMono (input, settings);
-    const auto expected = delayed (input, h.engine.latency());
-
-    for (size_t i = rampLength - 1; i < input.size(); ++i)
-        ASSERT_EQ (out[i], expected[i]) << "sample " << i;
+    EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), rampLength - 1), -1);
 
     EXPECT_EQ (h.engine.compReduction, 0.0f);
     EXPECT_GT (h.engine.outputPeak, 0.0f);
@@ -170,10 +155,7 @@ TEST (EngineFrame, HostBypassIsExactFromTheFirstSample)
     EngineHarness h;
     const auto input = signals::noise (4096);
     const auto out = h.run ({ input }, settings, true)[0];
-    const auto expected = delayed (input, h.engine.latency());
-
-    for (size_t i = 0; i < input.size(); ++i)
-        ASSERT_EQ (out[i], expected[i]) << "sample " << i;
+    EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), 0), -1);
     EXPECT_EQ (h.engine.compReduction, 0.0f);
     EXPECT_GT (h.engine.outputPeak, 0.0f);
 }

@@ -45,6 +45,27 @@ struct EngineHarness
     }
 };
 
+// The input delayed by `latency` samples, zeros before.
+inline std::vector<float> delayed (const std::vector<float>& x, int latency)
+{
+    std::vector<float> y (x.size(), 0.0f);
+    for (size_t i = (size_t) latency; i < x.size(); ++i)
+        y[i] = x[i - (size_t) latency];
+    return y;
+}
+
+// First sample at or after `from` where the output is not exactly the input
+// delayed by the latency; -1 when there is none.
+inline long firstDifferenceFromDelayedInput (const std::vector<float>& out, const std::vector<float>& in,
+                                             int latency, size_t from)
+{
+    const auto expected = delayed (in, latency);
+    for (size_t i = from; i < out.size(); ++i)
+        if (out[i] != expected[i])
+            return (long) i;
+    return -1;
+}
+
 // Every stage switched off: the chain passes the trimmed input once the glides are over.
 inline voice::Settings allStagesOff()
 {

@@ -126,6 +126,5 @@ TEST (ToneEqualiser, SwitchedOffPassesTheInputAfterTheGlide)
     EngineHarness h;
     const auto input = signals::noise (9600);
     const auto out = h.runMono (input, settings);
-    for (size_t i = 960; i < input.size(); ++i)
-        ASSERT_EQ (out[i], input[i - (size_t) h.engine.latency()]);
+    EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), 960), -1);
 }
