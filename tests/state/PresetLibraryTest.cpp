@@ -124,6 +124,29 @@ TEST (PresetLibrary, SizeLimitIsOneMebibyte)
     expectLoadFails (presetOfSize (scratch.folder, 1048577), "Preset file is too large");
 }
 
+TEST (PresetLibrary, HostileFilesUnderTheLimitFailQuickly)
+{
+    // Each would crash the parser (stack overflow) or keep it busy for minutes.
+    const juce::String root ("<QuillarexPreset version=\"1\">");
+    const std::vector<std::pair<const char*, juce::String>> cases {
+        { "nesting", root + juce::String::repeatedString ("<a>", 300000) },
+        { "ampersands", root + juce::String::repeatedString ("&", 1000000) },
+        { "attribute entities", root + "<VOICE_STATE note=\"" + juce::String::repeatedString ("&lt;", 250000) + "\"/>" },
+    };
+
+    ScratchFolder scratch;
+    for (const auto& [name, text] : cases)
+    {
+        const auto file = scratch.folder.getChildFile (juce::String (name) + ".qxpreset");
+        file.replaceWithText (text, false, false, nullptr);
+        ASSERT_LE (file.getSize(), VoicePresetLibrary::maximumFileSize);
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        expectLoadFails (file, "Not a Quillarex preset");
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0) << name;
+    }
+}
+
 TEST (PresetLibrary, SpecialFilesAreNotPresetsAndNeverBlock)
 {
     ScratchFolder scratch;
