@@ -1,1 +1,23 @@
 #pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The compiled-in art, font and layout document, found by their original
+// file names, and the mapping from layout units to canvas pixels.
+//
+// Layout units: origin at the canvas centre, x to the right, y upward, one
+// unit = 2000 / 17.8 canvas pixels. The canvas is 2000 x 1280 pixels, y down.
+namespace hardware
+{
+// The resource's bytes and size, or null and 0 when no resource has exactly
+// this original file name (case-sensitive).
+const char* artResource (const char* fileName, int& size);
+
+// The decoded image, cached by the framework's image cache; an invalid image
+// when the resource does not exist.
+juce::Image artImage (const juce::String& fileName);
+
+// Canvas-pixel rectangle of a layout centre [x, y] and size [w, h]; each edge
+// and extent is rounded on its own, halves to even.
+juce::Rectangle<int> world (const juce::var& center, const juce::var& size);
+} // namespace hardware

@@ -1,0 +1,48 @@
+#include "ArtResources.h"
+
+#include <QuillarexHardwareArt.h>
+
+#include <cstring>
+
+namespace hardware
+{
+namespace
+{
+// An element of a JSON array as a number; a missing array or element reads 0.
+double number (const juce::var& array, int index)
+{
+    if (auto* elements = array.getArray())
+        return (double) (*elements)[index];
+    return 0.0;
+}
+} // namespace
+
+const char* artResource (const char* fileName, int& size)
+{
+    for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
+        if (std::strcmp (QuillarexHardwareArt::originalFilenames[i], fileName) == 0)
+            return QuillarexHardwareArt::getNamedResource (QuillarexHardwareArt::namedResourceList[i], size);
+
+    size = 0;
+    return nullptr;
+}
+
+juce::Image artImage (const juce::String& fileName)
+{
+    int size = 0;
+    if (auto* data = artResource (fileName.toRawUTF8(), size))
+        return juce::ImageCache::getFromMemory (data, size);
+    return {};
+}
+
+juce::Rectangle<int> world (const juce::var& center, const juce::var& size)
+{
+    const auto cx = number (center, 0), cy = number (center, 1);
+    const auto w = number (size, 0), h = number (size, 1);
+
+    // Computed in double, narrowed to float, then rounded halves-to-even as
+    // juce::roundToInt does on its own, so the edges match the art's table.
+    const auto toPixels = [] (double units) { return juce::roundToInt ((float) (units * 2000.0 / 17.8)); };
+    return { toPixels (cx - w * 0.5 + 8.9), toPixels (5.696 - cy - h * 0.5), toPixels (w), toPixels (h) };
+}
+} // namespace hardware
