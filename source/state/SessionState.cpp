@@ -45,6 +45,17 @@ void forgetNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorVal
             && ! std::isfinite ((double) child[valueProperty]))
             child.removeProperty (valueProperty, nullptr);
 }
+// The framework leaves a child's text as it was when the value snaps to what
+// the parameter already held ("500" for a knob already at its maximum of
+// 100), so the tree could disagree with the parameters and a preset saved
+// from it would be refused. Every child matching a parameter is made to say
+// what the parameter now holds.
+void writeParameterValuesIntoTree (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : parameters.state)
+        if (const auto* raw = parameters.getRawParameterValue (child[idProperty].toString()))
+            child.setProperty (valueProperty, raw->load(), nullptr);
+}
 } // namespace
 
 void VoiceProcessor::getStateInformation (juce::MemoryBlock& destination)
@@ -89,6 +100,7 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     forgetNonFiniteValues (tree, parameters);
     parameters.replaceState (tree);
+    writeParameterValuesIntoTree (parameters);
 }
 
 void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin)

@@ -223,6 +223,26 @@ TEST (SessionState, NonFiniteValuesTakeTheDefault)
         EXPECT_TRUE (std::isfinite (value));
 }
 
+TEST (SessionState, TreeAlwaysHoldsTheValuesTheParametersTook)
+{
+    ScratchFolder scratch;
+    VoiceProcessor processor;
+    processor.set ("drive", 100.0f);
+    processor.set ("dsFreq", 5500.0f);
+
+    // Both snap to what the parameters already hold.
+    restore (processor, stateWith ("presetName=\"Odd\"", defaultChildren ({ "drive", "dsFreq" })
+                                                          + "<PARAM id=\"drive\" value=\"500\"/><PARAM id=\"dsFreq\" value=\"5503\"/>"));
+
+    EXPECT_EQ ((float) processor.parameters.state.getChildWithProperty ("id", "drive")["value"], 100.0f);
+    EXPECT_EQ ((float) processor.parameters.state.getChildWithProperty ("id", "dsFreq")["value"], 5500.0f);
+
+    // So a preset saved from it loads again.
+    VoicePresetLibrary library (processor, scratch.folder);
+    ASSERT_TRUE (library.save (scratch.folder.getChildFile ("Odd")).wasOk());
+    EXPECT_TRUE (library.load (scratch.folder.getChildFile ("Odd.qxpreset")).wasOk());
+}
+
 TEST (SessionState, MarkPresetRecordsSignatureOfCurrentValues)
 {
     VoiceProcessor processor;
