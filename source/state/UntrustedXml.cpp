@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace untrustedXml
 {
@@ -182,6 +184,10 @@ private:
         ++p;
         skipName();
 
+        // A repeated attribute is not well-formed XML; the framework would
+        // read the first copy and write the last, changing the value on saving.
+        std::unordered_set<std::string_view> attributeNames;
+
         for (;;)
         {
             skipWhiteSpace();
@@ -201,7 +207,10 @@ private:
             if (! isNameCharacter (*p))
                 return false;
 
+            const auto nameStart = p;
             skipName();
+            if (! attributeNames.emplace (nameStart.getAddress(), (size_t) (p.getAddress() - nameStart.getAddress())).second)
+                return false;
             skipWhiteSpace();
 
             if (*p != '=')

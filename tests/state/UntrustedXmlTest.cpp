@@ -22,6 +22,8 @@ TEST (UntrustedXml, AcceptsThePlainSubsetOnly)
         { "<!-- note --><a>text &amp; &LT; &quot;&apos;&gt; &#65; &#x41;<![CDATA[<x>&]]><!-- c --><b/></a>", true },
         { "<a>unclosed", false },
         { "<a b=1/>", false },
+        { "<a b=\"1\" b=\"2\"/>", false },
+        { "<a b=\"1\"><c b=\"2\" d=\"3\"/></a>", true },
         { "< a/>", false },
         { "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", false },
         { "<a>&e;</a>", false },
