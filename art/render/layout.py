@@ -6,7 +6,6 @@ canvas pixels. Image pixels are twice canvas pixels.
 """
 
 import json
-import math
 from collections import OrderedDict as od
 
 UNIT = 2000 / 17.8
@@ -130,7 +129,7 @@ METERS = od([
 ])
 
 PARAMETERS = [
-    # id, kind, options, range, default, unit
+    # id and the kind of control that shows it, in parameter order
     ("preOn", "toggle"), ("preMode", "choice"), ("drive", "rotary"),
     ("tapeOn", "toggle"), ("tape", "rotary"), ("compOn", "toggle"),
     ("compMode", "choice"), ("comp", "rotary"), ("makeup", "rotary"),

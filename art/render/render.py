@@ -2,7 +2,7 @@
 """Renders the hardware art set and writes it into art/.
 
     python3 art/render/render.py [--build DIR] [--samples N] [--jobs N]
-                                 [--scale S] [--only PATTERN]
+                                 [--scale S] [--only PATTERN] [--out DIR]
 
 Every image is a window of one orthographic photograph of the front
 (front.pov, parts placed by geometry.inc generated from layout.py). A knob
@@ -10,7 +10,8 @@ frame is the faceplate's own crop with only the knob's round box re-rendered
 at the frame's angle, so everything outside the knob is the faceplate pixel
 for pixel. Renders are cached in the build folder by a hash of their inputs.
 
---samples N renders N x N samples per image pixel, averaged in linear light.
+--samples N renders N x N samples per image pixel, averaged in linear light;
+the committed set uses the default, 2. Use 1 to iterate.
 --scale S (< 1) renders a low-resolution faceplate preview only.
 """
 
@@ -121,7 +122,7 @@ class Job:
         self.name, self.box, self.opto, self.turn = name, box, opto, turn
         self.lit_toggles, self.lit_keys, self.frames = lit_toggles, lit_keys, frames
 
-    def header(self, samples):
+    def header(self):
         x, y, w, h = self.box
         cx = -8.9 + (x + w / 2) * PIXEL
         cy = 5.696 - (y + h / 2) * PIXEL
@@ -142,7 +143,7 @@ class Job:
 
 
 def run_job(job, folder, samples, scene_hash):
-    header = job.header(samples)
+    header = job.header()
     key = hashlib.sha1((scene_hash + header + str(samples) + repr(job.box)).encode()).hexdigest()
     stamp = os.path.join(folder, job.name + ".stamp")
     if os.path.exists(stamp) and open(stamp).read() == key and all(map(os.path.exists, job.outputs(folder))):
@@ -289,7 +290,7 @@ def main():
 
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ART, "..", "build-art", "render"))
-    parser.add_argument("--samples", type=int, default=1)
+    parser.add_argument("--samples", type=int, default=2)
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--only", default="")
@@ -308,7 +309,7 @@ def main():
         w, h = int(IMAGE_W * options.scale), int(IMAGE_H * options.scale)
         job = Job("preview_%d" % w, (0, 0, IMAGE_W, IMAGE_H))
         source = os.path.join(folder, job.name + ".pov")
-        open(source, "w").write(job.header(1))
+        open(source, "w").write(job.header())
         start = time.time()
         subprocess.run(["nice", "-n", "19", "povray", "-D", "-V", "+WT2", "-GA", "+I" + source,
                         "+O" + os.path.join(folder, job.name + "_raw.png"), "+W%d" % w, "+H%d" % h,

@@ -1,0 +1,165 @@
+#include "ArtExpectations.h"
+
+#include <HardwareEditor.h>
+#include <QuillarexHardwareArt.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+using hardware::artImage;
+using hardware::artResource;
+using hardware::world;
+
+namespace
+{
+bool startsWith (const char* data, int size, std::initializer_list<unsigned char> magic)
+{
+    if (size < (int) magic.size())
+        return false;
+    int i = 0;
+    for (auto byte : magic)
+        if ((unsigned char) data[i++] != byte)
+            return false;
+    return true;
+}
+
+juce::var array (std::initializer_list<double> values)
+{
+    juce::Array<juce::var> elements;
+    for (auto v : values)
+        elements.add (v);
+    return elements;
+}
+} // namespace
+
+TEST (ArtResources, TableHoldsExactlyTheExpectedFiles)
+{
+    const auto expected = art_expectations::resources();
+    ASSERT_EQ (expected.size(), 77u);
+    ASSERT_EQ (QuillarexHardwareArt::namedResourceListSize, 77);
+
+    std::set<juce::String> names;
+    for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
+        names.insert (QuillarexHardwareArt::originalFilenames[i]);
+    std::set<juce::String> expectedNames;
+    for (auto& resource : expected)
+        expectedNames.insert (resource.name);
+    EXPECT_EQ (names, expectedNames);
+}
+
+TEST (ArtResources, EveryResourceHasItsKindAndImageSize)
+{
+    using art_expectations::Kind;
+    for (auto& resource : art_expectations::resources())
+    {
+        SCOPED_TRACE (resource.name);
+        int size = 0;
+        auto* data = artResource (resource.name.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr);
+        ASSERT_GT (size, 0);
+
+        switch (resource.kind)
+        {
+            case Kind::jpeg: EXPECT_TRUE (startsWith (data, size, { 0xff, 0xd8, 0xff })); break;
+            case Kind::png:  EXPECT_TRUE (startsWith (data, size, { 0x89, 'P', 'N', 'G' })); break;
+            case Kind::json: EXPECT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (data, size)).isObject()); break;
+            case Kind::font: EXPECT_TRUE (startsWith (data, size, { 0x00, 0x01, 0x00, 0x00 })); break;
+        }
+
+        if (resource.kind == Kind::jpeg || resource.kind == Kind::png)
+        {
+            auto image = artImage (resource.name);
+            ASSERT_TRUE (image.isValid());
+            if (resource.width > 0)
+            {
+                EXPECT_EQ (image.getWidth(), resource.width);
+                EXPECT_EQ (image.getHeight(), resource.height);
+            }
+            else
+            {
+                // Push keys: about twice their button, within the documented range.
+                EXPECT_GE (image.getWidth(), 90);
+                EXPECT_LE (image.getWidth(), 326);
+                EXPECT_TRUE (image.getHeight() == 90 || image.getHeight() == 92);
+            }
+        }
+    }
+}
+
+TEST (ArtResources, LookupByOriginalNameIsExactAndCaseSensitive)
+{
+    int size = -1;
+    EXPECT_NE (artResource ("native-layout.json", size), nullptr);
+    EXPECT_GT (size, 0);
+
+    for (auto* wrong : { "Native-layout.json", "native-layout.JSON", "nativelayout_json", "native-layout", "", "faceplate.jpg " })
+    {
+        SCOPED_TRACE (wrong);
+        size = -1;
+        EXPECT_EQ (artResource (wrong, size), nullptr);
+        EXPECT_EQ (size, 0);
+        EXPECT_FALSE (artImage (wrong).isValid());
+    }
+}
+
+TEST (ArtResources, GeneratedTableIsKeyedByIdentifiers)
+{
+    int documentSize = 0;
+    auto* document = artResource ("native-layout.json", documentSize);
+
+    int size = -1;
+    EXPECT_EQ (QuillarexHardwareArt::getNamedResource ("nativelayout_json", size), document);
+    EXPECT_EQ (size, documentSize);
+
+    size = -1;
+    EXPECT_EQ (QuillarexHardwareArt::getNamedResource ("native-layout.json", size), nullptr);
+    EXPECT_EQ (size, 0);
+
+    EXPECT_STREQ (QuillarexHardwareArt::getNamedResourceOriginalFilename ("FigtreeRegular_ttf"), "Figtree-Regular.ttf");
+    EXPECT_STREQ (QuillarexHardwareArt::getNamedResourceOriginalFilename ("knob_air_jpg"), "knob_air.jpg");
+}
+
+TEST (World, MapsLayoutUnitsToCanvasPixels)
+{
+    struct Case { std::initializer_list<double> center, size; juce::Rectangle<int> expected; };
+    const Case cases[] {
+        { { 0, 0 }, { 0, 0 }, { 1000, 640, 0, 0 } },         // canvas centre
+        { { -8.9, 5.696 }, { 0, 0 }, { 0, 0, 0, 0 } },        // top-left corner: y up becomes y down
+        { { 0, 4.02 }, { 4.25, 0.43 }, { 761, 164, 478, 48 } },  // preset box
+        { { -0.93, -4.02 }, { 1.44, 0.4 }, { 815, 1069, 162, 45 } }, // bypass
+        { { -1.83667, -2.55 }, { 0.59667, 0.4 }, { 760, 904, 67, 45 } },
+        { { -2.37, 4.02 }, { 0.39, 0.4 }, { 712, 166, 44, 45 } },
+        { { 5.91, 3.88 }, { 1.6, 0.22 }, { 1574, 192, 180, 25 } }, // version legend
+    };
+    for (auto& c : cases)
+        EXPECT_EQ (world (array (c.center), array (c.size)), c.expected);
+}
+
+TEST (World, RoundsEachValueOnItsOwnHalvesToEven)
+{
+    const double half = 0.5 * 17.8 / 2000.0; // half a canvas pixel in layout units
+
+    // Left edges at 0.5 and 1.5 pixels, and extents of 0.5 and 1.5 pixels.
+    EXPECT_EQ (world (array ({ -8.9 + half, 5.696 }), array ({ 0, 0 })).getX(), 0);
+    EXPECT_EQ (world (array ({ -8.9 + 3 * half, 5.696 }), array ({ 0, 0 })).getX(), 2);
+    EXPECT_EQ (world (array ({ -8.9, 5.696 - half }), array ({ 0, 0 })).getY(), 0);
+    EXPECT_EQ (world (array ({ -8.9, 5.696 - 3 * half }), array ({ 0, 0 })).getY(), 2);
+
+    const auto small = world (array ({ 0, 0 }), array ({ 2 * half * 0.5, 2 * half * 0.5 }));
+    EXPECT_EQ (small.getWidth(), 0);
+    EXPECT_EQ (small.getHeight(), 0);
+    const auto wider = world (array ({ 0, 0 }), array ({ 3 * half, 3 * half }));
+    EXPECT_EQ (wider.getWidth(), 2);
+    EXPECT_EQ (wider.getHeight(), 2);
+
+    // Width is not derived from rounded edges: 1.5 px wide starting at 0.75.
+    const auto unaligned = world (array ({ -8.9 + 3 * half, 5.696 }), array ({ 3 * half, 0 }));
+    EXPECT_EQ (unaligned.getX(), 1);      // 0.75
+    EXPECT_EQ (unaligned.getWidth(), 2);  // 1.5, while the edges 0.75 .. 2.25 round to 1 .. 2
+}
+
+TEST (World, MissingValuesReadAsZero)
+{
+    EXPECT_EQ (world ({}, {}), juce::Rectangle<int> (1000, 640, 0, 0));
+    EXPECT_EQ (world (array ({ 1 }), juce::var ("text")), juce::Rectangle<int> (1112, 640, 0, 0));
+}
