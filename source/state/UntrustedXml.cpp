@@ -19,6 +19,40 @@ constexpr juce::int64 attributeWorkBudget = juce::int64 (1) << 27;
 // The highest code point the framework's UTF-8 strings can hold.
 constexpr juce::uint64 highestCharacter = 0x1fffff;
 
+// Well-formed UTF-8 (RFC 3629) up to the terminating zero. The framework's
+// character pointer steps over a malformed or truncated sequence differently
+// in different operations, so its parser could read past the end of the text
+// or never finish.
+bool isWellFormedUtf8 (const unsigned char* s)
+{
+    while (*s != 0)
+    {
+        const unsigned int lead = *s++;
+        if (lead < 0x80)
+            continue;
+
+        int continuations;
+        unsigned int smallest;
+        if (lead >= 0xc2 && lead <= 0xdf)      { continuations = 1; smallest = 0x80; }
+        else if (lead >= 0xe0 && lead <= 0xef) { continuations = 2; smallest = 0x800; }
+        else if (lead >= 0xf0 && lead <= 0xf4) { continuations = 3; smallest = 0x10000; }
+        else return false;
+
+        unsigned int codePoint = lead & (0x3fu >> continuations);
+        for (int i = 0; i < continuations; ++i, ++s)
+        {
+            if ((*s & 0xc0) != 0x80) // the terminating zero fails here too
+                return false;
+            codePoint = (codePoint << 6) | (*s & 0x3fu);
+        }
+
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
+
 bool isNameCharacter (juce::juce_wchar c)
 {
     return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
@@ -53,6 +87,14 @@ private:
 
     bool startsElement() const { return *p == '<' && isNameCharacter (p[1]); }
 
+    // Like the framework, the end is searched for only after the opening, so
+    // that "<!-->" or "<?>" do not close themselves.
+    bool skipDelimited (const char* opening, const char* terminator)
+    {
+        p += (int) std::strlen (opening);
+        return skipPast (terminator);
+    }
+
     bool skipPast (const char* terminator)
     {
         const int index = p.indexOf (juce::CharPointer_ASCII (terminator));
@@ -83,12 +125,12 @@ private:
 
             if (startsWith ("<!--"))
             {
-                if (! skipPast ("-->"))
+                if (! skipDelimited ("<!--", "-->"))
                     return false;
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("?>"))
+                if (! skipDelimited ("<?", "?>"))
                     return false;
             }
             else
@@ -244,12 +286,12 @@ private:
             }
             else if (startsWith ("<!--"))
             {
-                if (! skipPast ("-->"))
+                if (! skipDelimited ("<!--", "-->"))
                     return false;
             }
             else if (startsWith ("<![CDATA["))
             {
-                if (! skipPast ("]]>"))
+                if (! skipDelimited ("<![CDATA[", "]]>"))
                     return false;
             }
             else if (p[1] == '/')
@@ -263,6 +305,8 @@ private:
             }
             else
             {
+                // A processing instruction here sends the framework's parser
+                // into an endless loop; DTD declarations are not allowed at all.
                 return false;
             }
         }
@@ -272,7 +316,8 @@ private:
 
 bool isWithinPlainSubset (const juce::String& text)
 {
-    return PlainSubsetCheck (text.getCharPointer()).document();
+    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (text.toRawUTF8()))
+        && PlainSubsetCheck (text.getCharPointer()).document();
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)

@@ -5,14 +5,15 @@
 #include <memory>
 
 // Session states and preset files come from outside: a host's project, a
-// file a user picked. The framework's XML parser recurses once per nesting
+// file a user picked. The framework's XML parser steps past the end of a
+// truncated UTF-8 sequence or loops on a malformed one, recurses once per nesting
 // level (a deeply nested file overflows the stack), lets an embedded DTD
 // define entities that inject elements, reads past the end of an
 // unterminated character reference, keeps repeated attributes, and takes
 // quadratic time over entity references in attribute values and over '&'
 // without ';' (minutes for one mebibyte). Text is therefore checked first
 // against the plain subset that the framework's own writer produces
-// (elements, distinct quoted attributes, text, comments, CDATA, the five
+// (well-formed UTF-8; elements, distinct quoted attributes, text, comments, CDATA, the five
 // named entities and character references), with bounded nesting and
 // bounded attribute work, and only then parsed.
 namespace untrustedXml

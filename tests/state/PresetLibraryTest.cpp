@@ -227,7 +227,7 @@ TEST (PresetLibrary, SavedPresetLoadsIntoAnotherInstance)
     VoiceProcessor original;
     original.setCurrentProgram (1);
     original.set ("dsFreq", 7230.0f);
-    original.parameters.state.setProperty ("vendorNote", "caf\xc3\xa9 \"quoted\" <tag> & line\nbreak\x01", nullptr);
+    original.parameters.state.setProperty ("vendorNote", juce::String::fromUTF8 ("caf\xc3\xa9 \"quoted\" <tag> & line\nbreak\x01"), nullptr);
     VoicePresetLibrary (original, scratch.folder).save (scratch.folder.getChildFile ("Shared.qxpreset"));
 
     VoiceProcessor copy;

@@ -35,6 +35,10 @@ TEST (UntrustedXml, AcceptsThePlainSubsetOnly)
         { "<a>&#x1fffff;</a>", true },
         { "<a>&amp</a>", false },
         { "<a><?pi ?></a>", false },
+        { "<a><?pi?>text</a>", false },  // loops forever in the framework's parser
+        { "<?><a><?pi?>text</a>", false },
+        { "<!--><a/>-->", false },         // the comment only ends at the second "-->"
+        { "<!-- --><?x?><a/>", true },
         { "<a><!-- unterminated </a>", false },
         { "<a><![CDATA[ unterminated </a>", false },
         { "just text", false },
@@ -54,11 +58,30 @@ TEST (UntrustedXml, AcceptsThePlainSubsetOnly)
     }
 }
 
+TEST (UntrustedXml, TextMustBeWellFormedUtf8)
+{
+    const std::vector<std::pair<std::string, bool>> cases {
+        { "<a b=\"caf\xc3\xa9\">\xf0\x9f\x8e\xa4</a>", true },
+        { "<a b=\"n\xeb", false },               // truncated at the very end
+        { "<a>\xf1\xf1\xf1\xf1 x</a>", false },   // leads without continuations
+        { "<a>\xc0\xaf</a>", false },             // overlong
+        { "<a>\xed\xa0\x80</a>", false },         // surrogate
+        { "<a>\xf4\x90\x80\x80</a>", false },     // beyond U+10FFFF
+        { "<a>\x80</a>", false },                 // stray continuation
+    };
+
+    for (const auto& [bytes, accepted] : cases)
+    {
+        const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+        EXPECT_EQ (untrustedXml::parse (text) != nullptr, accepted) << text.substring (0, 80);
+    }
+}
+
 TEST (UntrustedXml, EverythingTheFrameworkWritesIsAccepted)
 {
     // Quotes, markup, line breaks, control characters, non-ASCII text and
     // the code points that malformed UTF-8 decodes to.
-    juce::String awkward ("quote\" apos' <tag> & amp\r\nline\ttab\x01 caf\xc3\xa9 \xf0\x9f\x8e\xa4");
+    auto awkward = juce::String::fromUTF8 ("quote\" apos' <tag> & amp\r\nline\ttab\x01 caf\xc3\xa9 \xf0\x9f\x8e\xa4");
     awkward << juce::String::charToString ((juce::juce_wchar) 0x1fffff);
 
     juce::ValueTree tree ("ROOT");
