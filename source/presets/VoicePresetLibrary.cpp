@@ -123,14 +123,16 @@ juce::Result VoicePresetLibrary::load (const juce::File& file)
     if (settingsElement == nullptr)
         return juce::Result::fail ("Preset has no settings");
 
-    const auto failure = validationFailure (juce::ValueTree::fromXml (*settingsElement), processor.parameters,
-                                            processor.getParameters().size());
+    const auto settings = juce::ValueTree::fromXml (*settingsElement);
+    const auto failure = validationFailure (settings, processor.parameters, processor.getParameters().size());
     if (failure.isNotEmpty())
         return juce::Result::fail (failure);
 
-    // The same path as a host restoring a session.
+    // The same path as a host restoring a session. Written from the tree, not
+    // the parsed element: the framework's writer crashes on text followed by
+    // an element with children, and the tree holds no text anyway.
     juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (*settingsElement, state);
+    juce::AudioProcessor::copyXmlToBinary (*settings.createXml(), state);
     processor.setStateInformation (state.getData(), (int) state.getSize());
     processor.markPreset (stem (file), file.getFullPathName());
     processor.updateHostDisplay();

@@ -89,6 +89,7 @@ TEST (PresetLibrary, SuccessfulLoadAppliesFileAndNamesItAfterTheFile)
         { "valid", 2 }, { "valid-with-bom", 2 }, { "padded-values", 2 },
         { "program-missing", 0 }, { "program-too-high", 3 }, { "nesting-within-limit", 2 },
         { "makeup-within-tolerance-low", 2 }, { "makeup-within-tolerance-high", 2 },
+        { "text-before-nested-child", 2 },
     };
 
     for (const auto& [name, program] : cases)
