@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets in build-fuzz (clang, sanitizers) and runs each
 # for the given number of seconds (default 30), starting from the committed
-# seed corpus. Findings are written to build-fuzz/findings/.
+# seed corpus. A fixed random seed keeps a smoke run reproducible, so CI does
+# not pass or fail by chance; longer runs that explore are run by hand. Findings are written to build-fuzz/findings/.
 set -eu
 
 seconds="${1:-30}"
@@ -25,7 +26,7 @@ for target in state preset; do
     [ "$target" = preset ] && extra_seeds="$root/tests/state/fixtures"
     echo "== $target fuzzer, $seconds s"
     "$build/fuzz/quillarex_${target}_fuzzer" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+        -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
         -dict="$root/fuzz/xml.dict" -artifact_prefix="$build/findings/$target-" \
         -print_final_stats=1 "$corpus" "$root/fuzz/corpus/$target" $extra_seeds || status=1
 done
