@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets in build-fuzz (clang, sanitizers) and runs each
 # for the given number of seconds (default 30), starting from the committed
 # seed corpus. A fixed random seed keeps a smoke run reproducible, so CI does
-# not pass or fail by chance; longer runs that explore are run by hand. Findings are written to build-fuzz/findings/.
+# not pass or fail by chance; longer runs that explore are run by hand.
+# Findings are written to build-fuzz/findings/.
 set -eu
 
 seconds="${1:-30}"
