@@ -40,7 +40,6 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings, bool hostBypass) noexcept;
 
     int latency() const noexcept            { return latencySamples; }
-    double sampleRate() const noexcept      { return rate; }
     int maximumBlockSize() const noexcept   { return blockSize; }
 
     static constexpr int dryLength = 4096;

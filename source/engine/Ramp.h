@@ -26,7 +26,6 @@ public:
     float next() noexcept                           { return value.getNextValue(); }
     float skip (int steps) noexcept                 { return value.skip (steps); }
     float current() const noexcept                  { return value.getCurrentValue(); }
-    float target() const noexcept                   { return value.getTargetValue(); }
 
     static bool nearlyEqual (float a, float b) noexcept
     {
