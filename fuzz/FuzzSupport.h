@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Processor.h"
+#include "support/ProcessorSnapshot.h"
 
 #include <juce_events/juce_events.h>
 
@@ -32,33 +33,6 @@ inline void expect (bool condition, const char* what)
         std::fprintf (stderr, "expectation failed: %s\n", what);
         std::abort();
     }
-}
-
-struct ProcessorSnapshot
-{
-    explicit ProcessorSnapshot (VoiceProcessor& processor)
-        : xml (processor.parameters.copyState().toXmlString()), program (processor.currentProgram)
-    {
-        for (auto* parameter : processor.getParameters())
-            values.push_back (parameter->getValue());
-    }
-
-    bool operator== (const ProcessorSnapshot& other) const
-    {
-        return xml == other.xml && values == other.values && program == other.program;
-    }
-
-    juce::String xml;
-    std::vector<float> values;
-    int program;
-};
-
-// A processor with settings and a preset identity of its own.
-inline void moveAwayFromDefaults (VoiceProcessor& processor)
-{
-    processor.setCurrentProgram (1);
-    processor.set ("hpf", 150.0f);
-    processor.markPreset ("Before", "/fuzz/Before.qxpreset");
 }
 
 // Whatever was accepted, the engine must only ever see usable settings.

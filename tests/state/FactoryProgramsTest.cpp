@@ -105,11 +105,11 @@ TEST (FactoryPrograms, IndicesOutsideTheListChangeNothing)
     {
         VoiceProcessor processor;
         moveAwayFromDefaults (processor);
-        const Snapshot before (processor);
+        const ProcessorSnapshot before (processor);
 
         processor.setCurrentProgram (index);
 
-        EXPECT_TRUE (Snapshot (processor) == before) << index;
+        EXPECT_TRUE (ProcessorSnapshot (processor) == before) << index;
         EXPECT_EQ (processor.getProgramName (index), "?");
     }
 }

@@ -29,13 +29,13 @@ void expectLoadFails (const juce::File& file, const juce::String& message)
 {
     VoiceProcessor processor;
     moveAwayFromDefaults (processor);
-    const Snapshot before (processor);
+    const ProcessorSnapshot before (processor);
 
     const auto result = VoicePresetLibrary (processor, {}).load (file);
 
     EXPECT_TRUE (result.failed()) << file.getFileName();
     EXPECT_EQ (result.getErrorMessage(), message) << file.getFileName();
-    EXPECT_TRUE (Snapshot (processor) == before) << file.getFileName();
+    EXPECT_TRUE (ProcessorSnapshot (processor) == before) << file.getFileName();
 }
 
 // A valid preset padded with trailing white space to an exact size.
@@ -267,7 +267,7 @@ TEST (PresetLibrary, SaveChecksNameAndExtension)
         ScratchFolder scratch;
         VoiceProcessor processor;
         moveAwayFromDefaults (processor);
-        const Snapshot before (processor);
+        const ProcessorSnapshot before (processor);
         VoicePresetLibrary library (processor, scratch.folder);
 
         const auto result = library.save (scratch.folder.getChildFile (c.given));
@@ -282,7 +282,7 @@ TEST (PresetLibrary, SaveChecksNameAndExtension)
         else
         {
             EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.given;
-            EXPECT_TRUE (Snapshot (processor) == before) << c.given;
+            EXPECT_TRUE (ProcessorSnapshot (processor) == before) << c.given;
         }
     }
 }
@@ -306,7 +306,7 @@ TEST (PresetLibrary, FailedSaveKeepsTheEarlierFile)
     VoiceProcessor processor;
     processor.markPreset ("Kept", "/kept/Kept.qxpreset");
     VoicePresetLibrary library (processor, scratch.folder);
-    const Snapshot before (processor);
+    const ProcessorSnapshot before (processor);
 
     // A folder where the file should go: the rename must not remove it.
     const auto folderInTheWay = scratch.folder.getChildFile ("Folder.qxpreset");
@@ -333,7 +333,7 @@ TEST (PresetLibrary, FailedSaveKeepsTheEarlierFile)
     EXPECT_EQ (fileBytes (earlier), "earlier contents");
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 2);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0) << "no temporary file left";
-    EXPECT_TRUE (Snapshot (processor) == before);
+    EXPECT_TRUE (ProcessorSnapshot (processor) == before);
 }
 
 TEST (PresetLibrary, FilesListsRegularPresetFilesIgnoringCase)

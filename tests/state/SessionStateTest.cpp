@@ -119,11 +119,11 @@ TEST (SessionState, UnusableDataChangesNothing)
     {
         VoiceProcessor processor;
         moveAwayFromDefaults (processor);
-        const Snapshot before (processor);
+        const ProcessorSnapshot before (processor);
 
         restore (processor, blob);
 
-        EXPECT_TRUE (Snapshot (processor) == before) << name;
+        EXPECT_TRUE (ProcessorSnapshot (processor) == before) << name;
     }
 }
 

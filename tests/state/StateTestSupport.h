@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Processor.h"
+#include "support/ProcessorSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -30,33 +31,6 @@ inline float raw (VoiceProcessor& processor, const char* id)
 inline juce::String property (VoiceProcessor& processor, const char* name)
 {
     return processor.parameters.state[name].toString();
-}
-
-// Everything a rejected state or preset must leave alone.
-struct Snapshot
-{
-    explicit Snapshot (VoiceProcessor& processor)
-        : xml (stateXml (processor)), values (rawValues (processor)), program (processor.currentProgram)
-    {
-    }
-
-    bool operator== (const Snapshot& other) const
-    {
-        return xml == other.xml && values == other.values && program == other.program;
-    }
-
-    juce::String xml;
-    std::vector<float> values;
-    int program;
-};
-
-// A processor away from its defaults: another program, a changed knob and an own preset identity.
-inline void moveAwayFromDefaults (VoiceProcessor& processor)
-{
-    processor.setCurrentProgram (1);
-    processor.set ("hpf", 150.0f);
-    processor.markPreset ("Before", "/somewhere/Before.qxpreset");
-    processor.set ("output", -4.0f);
 }
 
 // Text in the framework's binary state wrapper, byte for byte as given.
