@@ -62,8 +62,10 @@ inline juce::MemoryBlock savedState (VoiceProcessor& processor)
 struct ScratchFolder
 {
     ScratchFolder()
+        // A unique name: ctest runs several test processes at once, and a name
+        // merely unused at the moment can be picked by two of them.
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quillarex-state-test", "", false))
+                      .getChildFile ("quillarex-state-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
