@@ -79,8 +79,17 @@ VoicePresetLibrary::VoicePresetLibrary (VoiceProcessor& processorToUse, juce::Fi
 
 juce::File VoicePresetLibrary::defaultFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Application Support")
+    auto applicationData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+
+   #if JUCE_LINUX
+    // Linux users move their configuration with this variable; the framework
+    // reads it only from its own settings file.
+    if (const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+        juce::File::isAbsolutePath (configHome))
+        applicationData = juce::File (configHome);
+   #endif
+
+    return applicationData.getChildFile ("Application Support")
         .getChildFile ("Fennoquart/Quillarex/Presets");
 }
 

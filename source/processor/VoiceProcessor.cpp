@@ -1,5 +1,7 @@
 #include "VoiceProcessor.h"
 
+#include "../editor/VoiceEditor.h"
+
 VoiceProcessor::VoiceProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -55,9 +57,8 @@ double VoiceProcessor::getTailLengthSeconds() const { return 0.5; }
 bool VoiceProcessor::acceptsMidi() const { return false; }
 bool VoiceProcessor::producesMidi() const { return false; }
 
-// The hardware editor arrives separately; until then hosts show their generic view.
-juce::AudioProcessorEditor* VoiceProcessor::createEditor() { return nullptr; }
-bool VoiceProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* VoiceProcessor::createEditor() { return new VoiceEditor (*this); }
+bool VoiceProcessor::hasEditor() const { return true; }
 
 int VoiceProcessor::getNumPrograms() { return 4; }
 int VoiceProcessor::getCurrentProgram() { return currentProgram; }

@@ -2,6 +2,7 @@
 #include "HardwareEditor.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <future>
 #include <sys/resource.h>
@@ -389,7 +390,31 @@ TEST (PresetLibrary, NameFallsBackToTheProgramAndMissingSignatureIsModified)
 
 TEST (PresetLibrary, DefaultFolderIsUnderTheUserApplicationData)
 {
-    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Application Support/Fennoquart/Quillarex/Presets");
-    EXPECT_EQ (VoicePresetLibrary::defaultFolder(), expected);
+    const auto* saved = std::getenv ("XDG_CONFIG_HOME");
+    const juce::String savedValue (saved != nullptr ? saved : "");
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    // An absolute XDG_CONFIG_HOME replaces ~/.config; anything else is ignored.
+    const struct { const char* configHome; juce::File base; } cases[] {
+        { nullptr, home.getChildFile (".config") },
+        { "/tmp/quillarex-config", juce::File ("/tmp/quillarex-config") },
+        { "relative/config", home.getChildFile (".config") },
+        { "", home.getChildFile (".config") },
+    };
+
+    for (auto& c : cases)
+    {
+        if (c.configHome != nullptr)
+            setenv ("XDG_CONFIG_HOME", c.configHome, 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+
+        EXPECT_EQ (VoicePresetLibrary::defaultFolder(), c.base.getChildFile ("Application Support/Fennoquart/Quillarex/Presets"))
+            << (c.configHome != nullptr ? c.configHome : "(unset)");
+    }
+
+    if (saved != nullptr)
+        setenv ("XDG_CONFIG_HOME", savedValue.toRawUTF8(), 1);
+    else
+        unsetenv ("XDG_CONFIG_HOME");
 }

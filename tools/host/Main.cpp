@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "commands/Commands.h"
+#include "X11Display.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,6 +15,7 @@ const char* const usageText =
     "  quillarex-host render BUNDLE IN.wav OUT.wav [--program N | --preset FILE] [--set ID=VALUE ...] [--block N]\n"
     "  quillarex-host state BUNDLE --save FILE [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "  quillarex-host state BUNDLE --load FILE\n"
+    "  quillarex-host snapshot BUNDLE OUT.png [--width W] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "See docs/host.md.\n";
 
 juce::Result runCommand (const CommandLine& commandLine)
@@ -22,6 +24,7 @@ juce::Result runCommand (const CommandLine& commandLine)
     if (commandLine.command == "programs") return runPrograms (commandLine);
     if (commandLine.command == "render")   return runRender (commandLine);
     if (commandLine.command == "state")    return runState (commandLine);
+    if (commandLine.command == "snapshot") return runSnapshot (commandLine);
 
     if (commandLine.command == "help" || commandLine.command == "--help")
     {
@@ -35,8 +38,22 @@ juce::Result runCommand (const CommandLine& commandLine)
 
 int main (int argc, char* argv[])
 {
-    // The framework's hosting needs a message manager on this thread; no
-    // window is ever opened and the plug-in's editor is never requested.
+    // Only the snapshot command opens a window; it gets a display of its own
+    // when there is none, before the framework connects to one.
+    const bool needsDisplay = argc > 1 && juce::String (argv[1]) == "snapshot";
+    std::unique_ptr<x11::HeadlessDisplay> headlessDisplay;
+    if (needsDisplay)
+    {
+        headlessDisplay = std::make_unique<x11::HeadlessDisplay>();
+        if (headlessDisplay->status().failed())
+        {
+            std::cerr << "quillarex-host: " << headlessDisplay->status().getErrorMessage() << std::endl;
+            return 1;
+        }
+        x11::installQuietErrorHandler();
+    }
+
+    // The framework's hosting needs a message manager on this thread.
     juce::ScopedJuceInitialiser_GUI juceSystem;
 
     juce::StringArray arguments;

@@ -2,7 +2,9 @@
 
 #include <QuillarexHardwareArt.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace hardware
 {
@@ -33,6 +35,26 @@ juce::Image artImage (const juce::String& fileName)
     if (auto* data = artResource (fileName.toRawUTF8(), size))
         return juce::ImageCache::getFromMemory (data, size);
     return {};
+}
+
+juce::StringArray artImageNames()
+{
+    std::vector<std::pair<int, const char*>> images;
+    for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
+    {
+        const juce::String name (QuillarexHardwareArt::originalFilenames[i]);
+        int size = 0;
+        if (name.endsWith (".jpg") || name.endsWith (".png"))
+            if (artResource (QuillarexHardwareArt::originalFilenames[i], size) != nullptr)
+                images.emplace_back (size, QuillarexHardwareArt::originalFilenames[i]);
+    }
+
+    std::stable_sort (images.begin(), images.end(), [] (auto& a, auto& b) { return a.first > b.first; });
+
+    juce::StringArray names;
+    for (auto& image : images)
+        names.add (image.second);
+    return names;
 }
 
 juce::Rectangle<int> world (const juce::var& center, const juce::var& size)

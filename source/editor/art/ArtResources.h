@@ -17,6 +17,9 @@ const char* artResource (const char* fileName, int& size);
 // when the resource does not exist.
 juce::Image artImage (const juce::String& fileName);
 
+// The original file names of every image resource, largest data first.
+juce::StringArray artImageNames();
+
 // Canvas-pixel rectangle of a layout centre [x, y] and size [w, h]; each edge
 // and extent is rounded on its own, halves to even.
 juce::Rectangle<int> world (const juce::var& center, const juce::var& size);

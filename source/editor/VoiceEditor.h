@@ -1,0 +1,112 @@
+#pragma once
+
+#include "../presets/VoicePresetLibrary.h"
+#include "../processor/VoiceProcessor.h"
+#include "art/ArtPreloader.h"
+#include "look/HardwareLook.h"
+#include "look/HardwareSelector.h"
+
+#include <memory>
+#include <vector>
+
+// The plug-in's window: a photographed rack unit built from the compiled-in
+// layout document. Every control sits on one 2000 x 1280 canvas that is
+// scaled into the editor, so the window resizes at a fixed aspect ratio.
+class VoiceEditor : public juce::AudioProcessorEditor,
+                    public juce::Timer
+{
+public:
+    explicit VoiceEditor (VoiceProcessor&);
+    ~VoiceEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    // The 30 Hz tick: meters, preset display, compressor model, choices.
+    void timerCallback() override;
+
+    // Preset browser.
+    void refreshPresets();
+    void selectPreset (int itemId);
+    void showPresetResult (const juce::Result&);
+    void browsePreset (int delta);
+    void savePreset();
+    void loadPreset();
+
+    // Where SAVE proposes to write: the preset's name, without the characters
+    // file systems refuse, in the preset folder.
+    juce::File suggestedPresetFile() const;
+
+    // Checks that the printed scales and legends of the layout have room;
+    // appends one line per problem.
+    bool scaleClearancesValid (juce::String& problems) const;
+
+    struct Rotary : juce::Slider
+    {
+        juce::String id;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    };
+
+    struct Toggle : juce::ToggleButton
+    {
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    };
+
+    // A choice parameter: an invisible combo box that the stepped selector or
+    // the row of keys drives.
+    struct Choice : juce::ComboBox
+    {
+        juce::String id;
+        float lastValue = -999.0f;
+        std::unique_ptr<HardwareSelector> selector;
+        std::vector<std::unique_ptr<juce::TextButton>> buttons;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+        std::unique_ptr<juce::ParameterAttachment> valueAttachment;
+    };
+
+    VoiceProcessor& processor;
+
+private:
+    // Decoded art outlives the controls that draw it.
+    hardware::ArtPreloader art;
+
+public:
+    HardwareLook look;
+    juce::Component canvas;
+    std::vector<std::unique_ptr<Rotary>> rotaries;
+    std::vector<std::unique_ptr<Toggle>> toggles;
+    std::vector<std::unique_ptr<Choice>> choices;
+    juce::ComboBox presetBox;
+    VoicePresetLibrary library;
+    std::vector<std::unique_ptr<juce::TextButton>> actionButtons;
+    juce::Array<juce::File> presetFiles;
+    std::unique_ptr<juce::FileChooser> chooser;
+    bool chooserOpen = false;
+    juce::String presetMessage;
+    int presetMessageTicks = 0;
+    juce::var layout;
+    int lastModel = -1;
+    float shownInputPeak = 0.0f, shownOutputPeak = 0.0f, shownCompReduction = 0.0f, shownDsReduction = 0.0f;
+
+private:
+    void addRotary (const juce::String& id, const juce::var& regions);
+    void addChoice (const juce::String& id, const juce::var& entry, const juce::var& regions);
+    void addToggle (const juce::String& id, const juce::var& entry, const juce::var& regions);
+    void addPresetControls();
+    void showSelectorMenu (Choice&);
+
+    // Tick steps.
+    void updateMeters();
+    void updatePresetDisplay();
+    void broadcastModel();
+    void synchroniseChoices();
+
+    // Repaints the editor area that covers a rectangle of canvas pixels.
+    void repaintCanvasRect (juce::Rectangle<int> canvasArea);
+    juce::AffineTransform canvasTransform() const;
+    float rawValue (const char* id) const;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VoiceEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceEditor)
+};

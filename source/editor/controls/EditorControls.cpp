@@ -1,0 +1,253 @@
+// Builds the editor's controls from the layout document, and keeps the
+// compressor-model art and the choice controls in step with the parameters.
+#include "../VoiceEditor.h"
+
+#include "../art/ArtResources.h"
+#include "../faceplate/Faceplate.h"
+
+namespace
+{
+juce::Rectangle<int> region (const juce::var& regions, const juce::String& id)
+{
+    const auto& r = regions[juce::Identifier (id)];
+    return { (int) r[0], (int) r[1], (int) r[2], (int) r[3] };
+}
+
+juce::String parameterName (VoiceProcessor& processor, const juce::String& id)
+{
+    if (auto* parameter = processor.parameters.getParameter (id))
+        return parameter->getName (80);
+    return id;
+}
+
+// The knobs sweep 4.7 radians centred on straight up, like their filmstrips.
+constexpr float rotaryStart = juce::MathConstants<float>::pi - 2.35f;
+constexpr float rotaryEnd = juce::MathConstants<float>::pi + 2.35f;
+
+// The first three body frequencies have no detent on the selector's art.
+constexpr int bodyFreqHiddenOptions = 3;
+
+// The compressor module: its knobs, switch and keys change art with the model.
+juce::Rectangle<int> compressorModuleArea()
+{
+    return hardware::world (juce::Array<juce::var> { -1.19, 0.0 }, juce::Array<juce::var> { 2.22, 6.13 });
+}
+} // namespace
+
+void VoiceEditor::addRotary (const juce::String& id, const juce::var& regions)
+{
+    auto rotary = std::make_unique<Rotary>();
+    rotary->id = id;
+    rotary->setName (id);
+    rotary->setComponentID (id);
+    rotary->setTitle (parameterName (processor, id));
+    rotary->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    rotary->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    rotary->setRotaryParameters (rotaryStart, rotaryEnd, true);
+    rotary->setBounds (region (regions, id));
+
+    if (auto* parameter = processor.parameters.getParameter (id))
+        rotary->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                                           juce::ModifierKeys::altModifier);
+
+    canvas.addAndMakeVisible (*rotary);
+    rotary->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, id, *rotary);
+    rotaries.push_back (std::move (rotary));
+}
+
+void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, const juce::var& regions)
+{
+    auto choice = std::make_unique<Choice>();
+    auto& box = *choice;
+    const auto name = parameterName (processor, id);
+    const bool bodyFreq = id == "bodyFreq";
+    const auto options = entry["options"];
+
+    box.id = id;
+    box.setName (id);
+    box.setComponentID (id + "Choice");
+    box.setTitle (name);
+
+    for (int k = 0; k < options.size(); ++k)
+        if (! (bodyFreq && k < bodyFreqHiddenOptions))
+            box.addItem (options[k].toString(), k + 1);
+
+    canvas.addChildComponent (box);
+    box.setBounds (hardware::world (entry["center"], entry["size"]));
+
+    if (! bodyFreq)
+    {
+        box.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (processor.parameters, id, box);
+    }
+    else if (auto* parameter = processor.parameters.getParameter (id))
+    {
+        // A low body frequency shows as text with no item selected, so the
+        // box and the parameter can disagree without moving each other.
+        box.valueAttachment = std::make_unique<juce::ParameterAttachment> (*parameter, [&box, options] (float value)
+        {
+            const auto n = juce::roundToInt (value);
+            if (n >= bodyFreqHiddenOptions)
+                box.setSelectedId (n + 1, juce::dontSendNotification);
+            else
+                box.setText (options[juce::jmax (n, 0)].toString(), juce::dontSendNotification);
+        });
+        box.onChange = [&box]
+        {
+            if (box.getSelectedId() > bodyFreqHiddenOptions)
+                box.valueAttachment->setValueAsCompleteGesture ((float) (box.getSelectedId() - 1));
+        };
+        box.valueAttachment->sendInitialUpdate();
+    }
+
+    if (entry["art"].isObject())
+    {
+        box.selector = std::make_unique<HardwareSelector> ("Frequency selector");
+        auto& selector = *box.selector;
+        selector.id = id;
+        selector.setComponentID (id + "Dial");
+        selector.setTitle (name);
+        selector.setBounds (region (regions, id));
+        selector.onClick = [this, &box]
+        {
+            if (! box.selector->dragged)
+                showSelectorMenu (box);
+        };
+        selector.onStep = [&box] (int steps)
+        {
+            const auto index = juce::jlimit (0, box.getNumItems() - 1, box.getSelectedItemIndex() + steps);
+            box.setSelectedId (box.getItemId (index), juce::sendNotificationSync);
+        };
+        canvas.addAndMakeVisible (selector);
+    }
+
+    if (auto* buttons = entry["buttons"].getArray())
+    {
+        for (int k = 0; k < buttons->size(); ++k)
+        {
+            const auto& element = buttons->getReference (k);
+            auto button = std::make_unique<juce::TextButton> (element["label"].toString());
+            button->setName (id);
+            button->setToggleable (true);
+            button->setComponentID (id + "Option" + juce::String (k));
+            button->setTitle (name + ": " + element["label"].toString());
+            button->getProperties().set ("art", element["id"].toString());
+            button->setBounds (hardware::world (element["center"], element["size"]));
+            button->onClick = [&box, k] { box.setSelectedId (k + 1, juce::sendNotificationSync); };
+            canvas.addAndMakeVisible (*button);
+            box.buttons.push_back (std::move (button));
+        }
+    }
+
+    choices.push_back (std::move (choice));
+}
+
+void VoiceEditor::addToggle (const juce::String& id, const juce::var& entry, const juce::var& regions)
+{
+    auto toggle = std::make_unique<Toggle>();
+    const bool isKey = entry["kind"].toString() == "button";
+
+    toggle->setName (id);
+    toggle->setComponentID (id);
+    toggle->setTitle (id == "dsListen" ? juce::String ("Delta") : parameterName (processor, id));
+    toggle->setButtonText (id == "bypass" ? "BYPASS" : id == "dsListen" ? "DELTA" : "");
+    toggle->getProperties().set ("art", id);
+    toggle->setBounds (isKey ? hardware::world (entry["center"], entry["size"]) : region (regions, id));
+
+    canvas.addAndMakeVisible (*toggle);
+    toggle->attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, id, *toggle);
+    toggles.push_back (std::move (toggle));
+}
+
+void VoiceEditor::addPresetControls()
+{
+    const auto actions = layout["actions"];
+    const auto& boxEntry = actions["factoryProgram"];
+
+    presetBox.setName ("factoryProgram");
+    presetBox.setComponentID ("factoryProgram");
+    presetBox.setTitle ("Preset library");
+    refreshPresets();
+    presetBox.onChange = [this] { selectPreset (presetBox.getSelectedId()); };
+    presetBox.setBounds (hardware::world (boxEntry["center"], boxEntry["size"]));
+    canvas.addAndMakeVisible (presetBox);
+
+    for (auto* id : { "presetPrev", "presetNext", "presetNew", "presetSave", "presetLoad" })
+    {
+        const auto& entry = actions[id];
+        auto button = std::make_unique<juce::TextButton> (entry["label"].toString());
+        const juce::String action (id);
+        button->setName (action);
+        button->setComponentID (action);
+        button->getProperties().set ("art", action);
+        button->setBounds (hardware::world (entry["center"], entry["size"]));
+        button->onClick = [this, action]
+        {
+            if (action == "presetNew")       library.newPreset();
+            else if (action == "presetSave") savePreset();
+            else if (action == "presetLoad") loadPreset();
+            else if (action == "presetPrev") browsePreset (-1);
+            else if (action == "presetNext") browsePreset (+1);
+        };
+        canvas.addAndMakeVisible (*button);
+        actionButtons.push_back (std::move (button));
+    }
+}
+
+void VoiceEditor::showSelectorMenu (Choice& box)
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < box.getNumItems(); ++i)
+    {
+        const auto itemId = box.getItemId (i);
+        menu.addItem (itemId, box.getItemText (i), true, itemId == box.getSelectedId());
+    }
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (box.selector.get()),
+                        [safeBox = juce::Component::SafePointer<juce::ComboBox> (&box)] (int result)
+                        {
+                            if (safeBox != nullptr && result != 0)
+                                safeBox->setSelectedId (result, juce::sendNotificationSync);
+                        });
+}
+
+void VoiceEditor::broadcastModel()
+{
+    const auto model = (int) rawValue ("compMode");
+    if (model == lastModel)
+        return;
+
+    lastModel = model;
+    for (auto& rotary : rotaries)
+        rotary->getProperties().set ("model", model);
+    for (auto& toggle : toggles)
+        toggle->getProperties().set ("model", model);
+    for (auto& choice : choices)
+        for (auto& button : choice->buttons)
+            button->getProperties().set ("model", model);
+
+    // The Opto panel photograph is drawn over the whole compressor panel
+    // region, which reaches one pixel further than the module's controls.
+    repaintCanvasRect (compressorModuleArea().getUnion (hardware::compressorPanel()));
+}
+
+void VoiceEditor::synchroniseChoices()
+{
+    for (auto& choice : choices)
+    {
+        const auto value = rawValue (choice->id.toRawUTF8());
+
+        if (choice->selector != nullptr && value != choice->lastValue) // a NaN is always new
+        {
+            choice->lastValue = value;
+            choice->selector->position = choice->id == "bodyFreq"
+                ? juce::jlimit (0.0f, 1.0f, (value - (float) bodyFreqHiddenOptions) / 3.0f)
+                : value / (float) (choice->getNumItems() - 1);
+            choice->selector->setTitle (parameterName (processor, choice->id) + ": " + choice->getText());
+            repaintCanvasRect (choice->selector->getBounds().expanded (25));
+        }
+
+        const auto selected = choice->getSelectedItemIndex();
+        for (size_t k = 0; k < choice->buttons.size(); ++k)
+            choice->buttons[k]->setToggleState ((int) k == selected, juce::dontSendNotification);
+    }
+}

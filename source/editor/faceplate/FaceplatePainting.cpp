@@ -1,0 +1,58 @@
+// The editor's background: faceplate, Opto panel, version and live meters,
+// and the tick that releases and repaints the meters.
+#include "../VoiceEditor.h"
+
+#include "../art/ArtResources.h"
+#include "../look/HardwareFonts.h"
+#include "Faceplate.h"
+
+namespace
+{
+// Peaks fall by this factor a tick (about 0.26 s at 30 Hz) unless a higher one arrives.
+constexpr float peakRelease = 0.88f;
+constexpr float meterChangeThreshold = 0.00001f;
+constexpr int meterRepaintMargin = 3;
+} // namespace
+
+void VoiceEditor::paint (juce::Graphics& g)
+{
+    art.finish();
+
+    g.fillAll (juce::Colours::black);
+    g.addTransform (canvasTransform());
+
+    g.drawImage (hardware::artImage ("faceplate.jpg"), { 0.0f, 0.0f, 2000.0f, 1280.0f }, juce::RectanglePlacement::stretchToFit);
+
+    if ((int) rawValue ("compMode") == 1)
+        g.drawImage (hardware::artImage ("comp_opto.jpg"), hardware::compressorPanel().toFloat(), juce::RectanglePlacement::stretchToFit);
+
+    g.setColour (hardware::cream);
+    g.setFont (hardware::hardwareFont (12.0f));
+    g.drawText ("v1.0.0", hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
+                juce::Justification::centred, true);
+
+    const auto meters = layout["meters"];
+    hardware::drawMeter (g, meters, "inputPeak", shownInputPeak, false);
+    hardware::drawMeter (g, meters, "outputPeak", shownOutputPeak, false);
+    hardware::drawMeter (g, meters, "compReduction", shownCompReduction, true);
+    hardware::drawMeter (g, meters, "dsReduction", shownDsReduction, true);
+}
+
+void VoiceEditor::updateMeters()
+{
+    const auto meters = layout["meters"];
+    const auto update = [this, &meters] (float& shown, float value, const char* key)
+    {
+        if (std::abs (shown - value) < meterChangeThreshold)
+            return;
+
+        shown = value;
+        const auto& entry = meters[key];
+        repaintCanvasRect (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin));
+    };
+
+    update (shownInputPeak, juce::jmax (shownInputPeak * peakRelease, processor.inputPeak.load()), "inputPeak");
+    update (shownOutputPeak, juce::jmax (shownOutputPeak * peakRelease, processor.outputPeak.load()), "outputPeak");
+    update (shownCompReduction, processor.compReduction.load(), "compReduction");
+    update (shownDsReduction, processor.dsReduction.load(), "dsReduction");
+}

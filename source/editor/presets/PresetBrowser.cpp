@@ -1,0 +1,158 @@
+// The preset strip: the preset box with the factory programs and the user's
+// files, the arrow keys that step through them, NEW, SAVE and LOAD.
+#include "../VoiceEditor.h"
+
+namespace
+{
+constexpr int factoryPrograms = 4;
+constexpr int firstUserItemId = 100;
+constexpr int messageTicks = 150; // five seconds at 30 Hz
+constexpr const char* removedFromNames = "/\\:*?\"<>|";
+
+juce::String presetOrigin (VoiceProcessor& processor)
+{
+    return processor.parameters.state["presetOrigin"].toString();
+}
+} // namespace
+
+void VoiceEditor::refreshPresets()
+{
+    presetFiles = library.files();
+
+    // A preset loaded or saved elsewhere stays listed while it is current.
+    const auto origin = presetOrigin (processor);
+    if (juce::File::isAbsolutePath (origin))
+        if (const juce::File file (origin); file.existsAsFile() && ! presetFiles.contains (file))
+            presetFiles.add (file);
+
+    presetBox.clear (juce::dontSendNotification);
+    presetBox.addSectionHeading ("Factory");
+    for (int i = 0; i < factoryPrograms; ++i)
+        presetBox.addItem (processor.getProgramName (i), i + 1);
+
+    if (! presetFiles.isEmpty())
+    {
+        presetBox.addSectionHeading ("User");
+        for (int i = 0; i < presetFiles.size(); ++i)
+            presetBox.addItem (presetFiles[i].getFileNameWithoutExtension(), firstUserItemId + i);
+    }
+}
+
+void VoiceEditor::selectPreset (int itemId)
+{
+    if (itemId >= 1 && itemId <= factoryPrograms)
+        processor.setCurrentProgram (itemId - 1);
+    else if (itemId >= firstUserItemId && itemId - firstUserItemId < presetFiles.size())
+        showPresetResult (library.load (presetFiles[itemId - firstUserItemId]));
+
+    timerCallback();
+}
+
+void VoiceEditor::showPresetResult (const juce::Result& result)
+{
+    if (result.failed())
+    {
+        presetMessage = result.getErrorMessage();
+        presetMessageTicks = messageTicks;
+    }
+    else
+    {
+        presetMessage.clear();
+        presetMessageTicks = 0;
+        refreshPresets();
+    }
+
+    timerCallback();
+}
+
+void VoiceEditor::browsePreset (int delta)
+{
+    const auto n = presetFiles.size();
+    const auto origin = presetOrigin (processor);
+
+    int current = -1;
+    if (origin.startsWith ("factory:"))
+    {
+        current = origin.fromFirstOccurrenceOf (":", false, false).getIntValue();
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            if (presetFiles[i].getFullPathName() == origin)
+                current = factoryPrograms + i;
+    }
+
+    // Truncating remainder: only a negative factory index gives a negative
+    // position, which then selects nothing.
+    const auto position = (delta + n + current + factoryPrograms) % (n + factoryPrograms);
+    selectPreset (position >= factoryPrograms ? position + firstUserItemId - factoryPrograms : position + 1);
+}
+
+void VoiceEditor::savePreset()
+{
+    if (chooserOpen)
+        return;
+
+    if (! library.folder.createDirectory())
+    {
+        showPresetResult (juce::Result::fail ("Could not create preset folder"));
+        return;
+    }
+
+    chooser = std::make_unique<juce::FileChooser> ("Save Quillarex preset", suggestedPresetFile(), "*.qxpreset", true, false, nullptr);
+    chooserOpen = true;
+
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [safeEditor = juce::WeakReference<VoiceEditor> (this)] (const juce::FileChooser& dialog)
+                          {
+                              if (auto* editor = safeEditor.get())
+                              {
+                                  editor->chooserOpen = false;
+                                  if (dialog.getResult() != juce::File())
+                                      editor->showPresetResult (editor->library.save (dialog.getResult()));
+                              }
+                          });
+}
+
+juce::File VoiceEditor::suggestedPresetFile() const
+{
+    return library.folder.getChildFile (library.name().removeCharacters (removedFromNames) + VoicePresetLibrary::extension);
+}
+
+void VoiceEditor::loadPreset()
+{
+    if (chooserOpen)
+        return;
+
+    chooser = std::make_unique<juce::FileChooser> ("Load Quillarex preset", library.folder, "*.qxpreset", true, false, nullptr);
+    chooserOpen = true;
+
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safeEditor = juce::WeakReference<VoiceEditor> (this)] (const juce::FileChooser& dialog)
+                          {
+                              if (auto* editor = safeEditor.get())
+                              {
+                                  editor->chooserOpen = false;
+                                  if (dialog.getResult() != juce::File())
+                                      editor->showPresetResult (editor->library.load (dialog.getResult()));
+                              }
+                          });
+}
+
+void VoiceEditor::updatePresetDisplay()
+{
+    juce::String text;
+    if (presetMessageTicks > 0)
+    {
+        text = presetMessage;
+        --presetMessageTicks;
+    }
+    else
+    {
+        text = library.name() + (library.modified() ? " *" : "");
+    }
+
+    if (presetBox.getText() != text)
+        presetBox.setText (text, juce::dontSendNotification);
+}

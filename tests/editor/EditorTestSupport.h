@@ -1,0 +1,68 @@
+#pragma once
+
+#include "HardwareEditor.h"
+#include "MessagePump.h"
+#include "Processor.h"
+
+#include <gtest/gtest.h>
+
+namespace editorTest
+{
+// A processor with its editor, the preset folder pointed at a scratch folder
+// so that the user's own presets are neither read nor written.
+struct EditorFixture : testing::Test
+{
+    EditorFixture()
+    {
+        setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+        processor.prepareToPlay (48000.0, 512);
+        editor = std::make_unique<VoiceEditor> (processor);
+    }
+
+    ~EditorFixture() override
+    {
+        editor.reset();
+        configHome.deleteRecursively();
+    }
+
+    juce::File presetFolder() const { return editor->library.folder; }
+
+    float raw (const char* id) const { return processor.parameters.getRawParameterValue (id)->load(); }
+
+    void setPlain (const char* id, float value) { processor.set (id, value); }
+
+    template <typename Component>
+    Component* find (const juce::String& componentID) const
+    {
+        return dynamic_cast<Component*> (findIn (editor->canvas, componentID));
+    }
+
+    static juce::Component* findIn (juce::Component& parent, const juce::String& componentID)
+    {
+        for (auto* child : parent.getChildren())
+            if (child->getComponentID() == componentID)
+                return child;
+        return nullptr;
+    }
+
+    // The editor painted at one canvas pixel per image pixel.
+    juce::Image paintAtFullSize()
+    {
+        editor->setSize (1864, 1080);
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    }
+
+    const juce::File configHome = juce::File::createTempFile ("config");
+    VoiceProcessor processor;
+    std::unique_ptr<VoiceEditor> editor;
+};
+
+// A mouse event on a component, in its own coordinates.
+inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
+                                    juce::ModifierKeys modifiers = {}, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, downPosition, now, clicks, false };
+}
+} // namespace editorTest

@@ -1,0 +1,91 @@
+#include "X11Display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+namespace x11
+{
+HeadlessDisplay::HeadlessDisplay()
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+        return;
+
+    // -displayfd makes the server pick a free display number and print it.
+    server = std::make_unique<juce::ChildProcess>();
+    if (! server->start ({ "Xvfb", "-displayfd", "1", "-screen", "0", "2000x1200x24", "-nolisten", "tcp" },
+                         juce::ChildProcess::wantStdOut))
+    {
+        server.reset();
+        result = juce::Result::fail ("no display is set and Xvfb could not be started");
+        return;
+    }
+
+    juce::String number;
+    char c = 0;
+    while (server->readProcessOutput (&c, 1) == 1 && c != '\n')
+        number << c;
+
+    if (number.isEmpty() || ! number.containsOnly ("0123456789"))
+    {
+        server.reset();
+        result = juce::Result::fail ("Xvfb did not start");
+        return;
+    }
+
+    setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+}
+
+HeadlessDisplay::~HeadlessDisplay()
+{
+    if (server != nullptr)
+        server->kill();
+}
+
+void installQuietErrorHandler()
+{
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+}
+
+juce::Image captureWindow (juce::ComponentPeer& window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const auto handle = (::Window) reinterpret_cast<juce::pointer_sized_uint> (window.getNativeHandle());
+    XWindowAttributes attributes {};
+    juce::Image image;
+
+    if (XGetWindowAttributes (display, handle, &attributes) != 0)
+    {
+        // Without a compositor the screen holds the plug-in's child windows
+        // too, which is what a user sees.
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (display, handle, attributes.root, 0, 0, &x, &y, &child);
+
+        if (auto* shot = XGetImage (display, attributes.root, x, y, (unsigned) attributes.width,
+                                    (unsigned) attributes.height, AllPlanes, ZPixmap))
+        {
+            image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+            juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+            for (int row = 0; row < attributes.height; ++row)
+                for (int column = 0; column < attributes.width; ++column)
+                {
+                    const auto pixel = XGetPixel (shot, column, row);
+                    pixels.setPixelColour (column, row, juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16),
+                                                                      (juce::uint8) ((pixel & shot->green_mask) >> 8),
+                                                                      (juce::uint8) (pixel & shot->blue_mask)));
+                }
+
+            XDestroyImage (shot);
+        }
+    }
+
+    XCloseDisplay (display);
+    return image;
+}
+} // namespace x11
