@@ -10,7 +10,7 @@ packages=(
     libxcursor-dev libxext-dev libasound2-dev libjpeg-dev libpng-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth xdotool
 )
 
 missing=()

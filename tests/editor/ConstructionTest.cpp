@@ -24,9 +24,9 @@ TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
     size_t rows = 0, buttons = 0, selectors = 0;
     for (auto& choice : editor->choices)
     {
-        rows += choice->buttons.empty() ? 0 : 1;
+        rows += choice->buttons.empty() ? 0u : 1u;
         buttons += choice->buttons.size();
-        selectors += choice->selector != nullptr ? 1 : 0;
+        selectors += choice->selector != nullptr ? 1u : 0u;
     }
     EXPECT_EQ (rows, 4u);
     EXPECT_EQ (buttons, 10u);
@@ -34,7 +34,8 @@ TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
 
     // Every control in the order of the document's parameter entries.
     juce::StringArray expected, built;
-    for (auto& property : embeddedDocument()["layout"]["parameters"].getDynamicObject()->getProperties())
+    const auto document = embeddedDocument();
+    for (auto& property : document["layout"]["parameters"].getDynamicObject()->getProperties())
         expected.add (property.name.toString());
     for (auto* child : editor->canvas.getChildren())
     {
@@ -80,9 +81,13 @@ TEST_F (Construction, IdentitiesAndBounds)
         EXPECT_EQ (component->getName(), row.name);
         EXPECT_EQ (component->getProperties()["art"].toString(), row.art);
         if (auto* button = dynamic_cast<juce::Button*> (component); button != nullptr && juce::String (row.name) != "Frequency selector")
+        {
             EXPECT_EQ (button->getButtonText(), juce::String::fromUTF8 (row.text));
+        }
         if (! row.bounds.isEmpty())
+        {
             EXPECT_EQ (component->getBounds(), row.bounds);
+        }
     }
 
     // Titles come from the parameters' own names, so they are checked against those.
@@ -90,6 +95,8 @@ TEST_F (Construction, IdentitiesAndBounds)
         EXPECT_EQ (rotary->getTitle(), processor.parameters.getParameter (rotary->id)->getName (80));
     EXPECT_EQ (find<juce::Component> ("dsListen")->getTitle(), "Delta");
     EXPECT_EQ (find<juce::Component> ("factoryProgram")->getTitle(), "Preset library");
+    EXPECT_EQ (find<juce::Component> ("compModeOption1")->getTitle(), "Compressor mode: Opto");
+    EXPECT_EQ (find<juce::Component> ("bodyFreqDial")->getTitle(), "Body frequency: 120 Hz");
 
     // Section toggles carry no text; choice boxes are models only.
     EXPECT_TRUE (find<juce::Button> ("preOn")->getButtonText().isEmpty());

@@ -3,6 +3,8 @@
 #include "HardwareEditor.h"
 #include "MessagePump.h"
 #include "Processor.h"
+#include "editor/faceplate/Faceplate.h"
+#include "editor/look/Filmstrip.h"
 
 #include <gtest/gtest.h>
 

@@ -29,12 +29,12 @@ struct PresetBrowser : EditorFixture
 
 TEST_F (PresetBrowser, ListsTheProgramsAndTheUsersFiles)
 {
-    EXPECT_EQ (items(), juce::StringArray ({ "Factory", "Warm Lead#1", "Intimate Close#2", "Forward Lead#3", "Smooth Doubler#4" }));
+    EXPECT_EQ (items(), juce::StringArray ({ "Factory", "Warm Lead#1", "Clean Detail#2", "Forward Lead#3", "Crush / Stress#4" }));
 
     savePreset ("a");
     savePreset ("B");
     editor->refreshPresets();
-    EXPECT_EQ (items(), juce::StringArray ({ "Factory", "Warm Lead#1", "Intimate Close#2", "Forward Lead#3", "Smooth Doubler#4",
+    EXPECT_EQ (items(), juce::StringArray ({ "Factory", "Warm Lead#1", "Clean Detail#2", "Forward Lead#3", "Crush / Stress#4",
                                              "User", "a#100", "B#101" }));
 }
 
@@ -104,7 +104,7 @@ TEST_F (PresetBrowser, AFailedLoadShowsItsMessageForFiveSeconds)
         editor->timerCallback();
     EXPECT_EQ (editor->presetBox.getText(), "Not a Quillarex preset");
     editor->timerCallback();
-    EXPECT_EQ (editor->presetBox.getText(), "Intimate Close");
+    EXPECT_EQ (editor->presetBox.getText(), "Clean Detail");
 
     // Item IDs outside the list select nothing.
     for (int itemId : { 0, -1, 5, 99, 101 })
@@ -114,20 +114,22 @@ TEST_F (PresetBrowser, AFailedLoadShowsItsMessageForFiveSeconds)
     }
 }
 
-TEST_F (PresetBrowser, APresetSavedElsewhereIsListedLast)
+TEST_F (PresetBrowser, APresetSavedElsewhereIsListedLastWhileItIsCurrent)
 {
-    savePreset ("a");
+    const auto a = savePreset ("a");
     const auto elsewhere = configHome.getChildFile ("elsewhere/Outside.qxpreset");
     elsewhere.getParentDirectory().createDirectory();
-    editor->showPresetResult (editor->library.save (elsewhere));
 
+    editor->showPresetResult (editor->library.save (elsewhere));
     EXPECT_EQ (items()[items().size() - 1], "Outside#101");
-    editor->browsePreset (-1);
-    EXPECT_TRUE (origin().endsWith ("a.qxpreset"));
-    editor->browsePreset (+1);
-    EXPECT_EQ (origin(), elsewhere.getFullPathName());
     editor->browsePreset (+1);
     EXPECT_EQ (origin(), "factory:0");
+    EXPECT_EQ (items()[items().size() - 1], "Outside#101"); // the list is rebuilt only by loads and saves
+
+    editor->showPresetResult (editor->library.save (elsewhere));
+    editor->browsePreset (-1);
+    EXPECT_EQ (origin(), a.getFullPathName());
+    EXPECT_EQ (items()[items().size() - 1], "a#100");
 }
 
 TEST_F (PresetBrowser, SaveAsksOnceWithTheCleanedName)

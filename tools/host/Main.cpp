@@ -16,6 +16,7 @@ const char* const usageText =
     "  quillarex-host state BUNDLE --save FILE [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "  quillarex-host state BUNDLE --load FILE\n"
     "  quillarex-host snapshot BUNDLE OUT.png [--width W] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
+    "  quillarex-host show BUNDLE [--seconds S] [--width W] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "See docs/host.md.\n";
 
 juce::Result runCommand (const CommandLine& commandLine)
@@ -25,6 +26,7 @@ juce::Result runCommand (const CommandLine& commandLine)
     if (commandLine.command == "render")   return runRender (commandLine);
     if (commandLine.command == "state")    return runState (commandLine);
     if (commandLine.command == "snapshot") return runSnapshot (commandLine);
+    if (commandLine.command == "show")     return runShow (commandLine);
 
     if (commandLine.command == "help" || commandLine.command == "--help")
     {
@@ -38,9 +40,9 @@ juce::Result runCommand (const CommandLine& commandLine)
 
 int main (int argc, char* argv[])
 {
-    // Only the snapshot command opens a window; it gets a display of its own
+    // Only the editor commands open a window; they get a display of their own
     // when there is none, before the framework connects to one.
-    const bool needsDisplay = argc > 1 && juce::String (argv[1]) == "snapshot";
+    const bool needsDisplay = argc > 1 && (juce::String (argv[1]) == "snapshot" || juce::String (argv[1]) == "show");
     std::unique_ptr<x11::HeadlessDisplay> headlessDisplay;
     if (needsDisplay)
     {

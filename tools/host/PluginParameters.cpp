@@ -1,5 +1,7 @@
 #include "PluginParameters.h"
 
+#include <iostream>
+
 #include "CommandLine.h"
 #include "Processor.h"
 
@@ -101,4 +103,15 @@ juce::String PluginParameters::formatPlain (float value)
         text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
 
     return text == "-0" ? juce::String ("0") : text;
+}
+
+void printParameterValues (juce::AudioPluginInstance& instance)
+{
+    PluginParameters parameters (instance);
+
+    for (const auto& parameter : parameters.all())
+        std::cout << parameter.id << " = " << PluginParameters::formatPlain (parameters.plainValue (parameter)) << "\n";
+
+    const auto program = instance.getCurrentProgram();
+    std::cout << "program = " << program << " \"" << instance.getProgramName (program) << "\"\n";
 }

@@ -38,3 +38,6 @@ private:
     std::vector<Parameter> parameters;
     std::vector<juce::AudioProcessorParameter*> extras;
 };
+
+// Prints every parameter as "ID = VALUE" in plain units, then the current program.
+void printParameterValues (juce::AudioPluginInstance& instance);

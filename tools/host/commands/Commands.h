@@ -11,6 +11,7 @@ juce::Result runPrograms (const CommandLine&);
 juce::Result runRender (const CommandLine&);
 juce::Result runState (const CommandLine&);
 juce::Result runSnapshot (const CommandLine&);
+juce::Result runShow (const CommandLine&);
 
 // The program list as the host sees it, shared by info and programs.
 void printPrograms (juce::AudioPluginInstance& instance);

@@ -10,17 +10,6 @@ namespace
 const char* const usage = "quillarex-host state BUNDLE --save FILE [--program N | --preset FILE] [--set ID=VALUE ...]"
                           " | state BUNDLE --load FILE";
 
-void printValues (juce::AudioPluginInstance& instance)
-{
-    PluginParameters parameters (instance);
-
-    for (const auto& parameter : parameters.all())
-        std::cout << parameter.id << " = " << PluginParameters::formatPlain (parameters.plainValue (parameter)) << "\n";
-
-    const auto program = instance.getCurrentProgram();
-    std::cout << "program = " << program << " \"" << instance.getProgramName (program) << "\"\n";
-}
-
 // A session is saved from a prepared instance, as a DAW saves it during playback.
 constexpr double sessionSampleRate = 48000.0;
 constexpr int sessionBlockSize = 512;
@@ -56,7 +45,7 @@ juce::Result load (juce::AudioPluginInstance& instance, const CommandLine& comma
         return juce::Result::fail ("not a saved plug-in state: " + file.getFullPathName());
 
     instance.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    printValues (instance);
+    printParameterValues (instance);
     return juce::Result::ok();
 }
 } // namespace
