@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <editor/art/ArtResources.h>
 
 #include <vector>
 
@@ -8,6 +9,14 @@
 // image size, derived from the families the editor composes names from.
 namespace art_expectations
 {
+// A resource image exactly as stored, at its full resolution.
+inline juce::Image storedImage (const juce::String& fileName)
+{
+    int size = 0;
+    auto* data = hardware::artResource (fileName.toRawUTF8(), size);
+    return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+}
+
 enum class Kind { jpeg, png, json, font };
 
 struct Resource

@@ -2,11 +2,13 @@
 
 #include <HardwareEditor.h>
 #include <QuillarexHardwareArt.h>
+#include <editor/art/JpegDecoder.h>
 #include <gtest/gtest.h>
+
+using art_expectations::storedImage;
 
 #include <set>
 
-using hardware::artImage;
 using hardware::artResource;
 using hardware::world;
 
@@ -68,7 +70,7 @@ TEST (ArtResources, EveryResourceHasItsKindAndImageSize)
 
         if (resource.kind == Kind::jpeg || resource.kind == Kind::png)
         {
-            auto image = artImage (resource.name);
+            auto image = storedImage (resource.name);
             ASSERT_TRUE (image.isValid());
             if (resource.width > 0)
             {
@@ -98,8 +100,49 @@ TEST (ArtResources, LookupByOriginalNameIsExactAndCaseSensitive)
         size = -1;
         EXPECT_EQ (artResource (wrong, size), nullptr);
         EXPECT_EQ (size, 0);
-        EXPECT_FALSE (artImage (wrong).isValid());
+        EXPECT_FALSE (hardware::artImage (wrong).isValid());
     }
+}
+
+TEST (ArtResources, PhotographsAreDecodedAtTheDensityTheDisplayNeeds)
+{
+    // Canvas density on a standard display, the stored double density above it.
+    for (auto [scale, divisor] : { std::pair { 1.0, 2 }, { 2.0, 1 }, { 1.0, 2 } })
+    {
+        hardware::setArtDisplayScale (scale);
+        for (auto* name : { "faceplate.jpg", "knob_drive.jpg", "comp_opto.jpg" })
+        {
+            const auto stored = storedImage (name);
+            const auto decoded = hardware::artImage (name);
+            EXPECT_EQ (decoded.getWidth(), stored.getWidth() / divisor) << name << " at " << scale;
+            EXPECT_EQ (decoded.getHeight(), stored.getHeight() / divisor) << name << " at " << scale;
+        }
+    }
+
+    // Same picture: the reduced faceplate matches the stored one averaged down.
+    const auto reduced = hardware::artImage ("faceplate.jpg");
+    const auto stored = storedImage ("faceplate.jpg").rescaled (2000, 1280, juce::Graphics::highResamplingQuality);
+    double difference = 0.0;
+    for (int y = 5; y < 1280; y += 37)
+        for (int x = 5; x < 2000; x += 41)
+            difference += std::abs (reduced.getPixelAt (x, y).getBrightness() - stored.getPixelAt (x, y).getBrightness());
+    EXPECT_LT (difference / ((1280 / 37 + 1) * (2000 / 41 + 1)), 0.02);
+
+    // The PNG keys are small and carry alpha: always as stored.
+    EXPECT_EQ (hardware::artImage ("toggle_preOn_on.png").getWidth(), 424);
+}
+
+TEST (ArtResources, DamagedPhotographsDecodeToNothing)
+{
+    int size = 0;
+    auto* data = artResource ("knob_mix.jpg", size);
+    const juce::MemoryBlock truncatedHeader (data, 300);
+    const juce::MemoryBlock noise ("not a photograph at all", 23);
+
+    EXPECT_FALSE (hardware::decodeJpeg (truncatedHeader.getData(), truncatedHeader.getSize(), 2).isValid());
+    EXPECT_FALSE (hardware::decodeJpeg (noise.getData(), noise.getSize(), 2).isValid());
+    EXPECT_FALSE (hardware::decodeJpeg (data, 0, 2).isValid());
+    EXPECT_TRUE (hardware::decodeJpeg (data, (size_t) size, 8).isValid());
 }
 
 TEST (ArtResources, GeneratedTableIsKeyedByIdentifiers)

@@ -3,6 +3,8 @@
 #include <HardwareEditor.h>
 #include <gtest/gtest.h>
 
+using art_expectations::storedImage;
+
 // Every knob, selector and toggle image is drawn over the faceplate inside its
 // region, so the outermost ring of pixels of each frame must continue the
 // faceplate photograph. The art pipeline renders both from one scene and takes
@@ -60,8 +62,8 @@ struct Background
 Background backgroundFor (const juce::String& name, juce::Rectangle<int> canvasRegion)
 {
     if (name.contains ("_opto"))
-        return { hardware::artImage ("comp_opto.jpg"), canvasRegion.getPosition() * 2 - region ("compPanel").getPosition() * 2 };
-    return { hardware::artImage ("faceplate.jpg"), canvasRegion.getPosition() * 2 };
+        return { storedImage ("comp_opto.jpg"), canvasRegion.getPosition() * 2 - region ("compPanel").getPosition() * 2 };
+    return { storedImage ("faceplate.jpg"), canvasRegion.getPosition() * 2 };
 }
 } // namespace
 
@@ -74,7 +76,7 @@ TEST (ArtSeams, KnobAndSelectorFramesContinueTheFaceplate)
         const auto name = "knob_" + id + ".jpg";
         const auto canvasRegion = region (id.upToFirstOccurrenceOf ("_", false, false));
         auto [panel, origin] = backgroundFor (name, canvasRegion);
-        const auto image = hardware::artImage (name);
+        const auto image = storedImage (name);
         ASSERT_TRUE (image.isValid() && panel.isValid());
         EXPECT_LE (worstRing (image, 61, panel, origin), tolerance);
     }
@@ -88,7 +90,7 @@ TEST (ArtSeams, ToggleImagesContinueTheFaceplate)
             const auto name = "toggle_" + id + state;
             SCOPED_TRACE (name);
             auto [panel, origin] = backgroundFor (name, region (id.upToFirstOccurrenceOf ("_", false, false)));
-            const auto image = hardware::artImage (name);
+            const auto image = storedImage (name);
             ASSERT_TRUE (image.isValid() && panel.isValid());
             EXPECT_LE (worstRing (image, 1, panel, origin), tolerance);
         }
@@ -98,7 +100,7 @@ TEST (ArtSeams, FramesTurnThePointer)
 {
     // Frames differ from each other inside the knob: the strip is not one
     // picture repeated. Frame 0 and frame 60 sit at opposite ends of the sweep.
-    const auto image = hardware::artImage ("knob_drive.jpg");
+    const auto image = storedImage ("knob_drive.jpg");
     const int width = image.getWidth() / 61;
     const auto first = image.getClippedImage ({ 0, 0, width, image.getHeight() });
     const auto last = image.getClippedImage ({ 60 * width, 0, width, image.getHeight() });

@@ -4,9 +4,21 @@
 
 namespace hardware
 {
+namespace
+{
+double primaryDisplayScale()
+{
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->scale;
+    return 1.0;
+}
+} // namespace
+
 ArtPreloader::ArtPreloader()
     : names (artImageNames()), images ((size_t) names.size())
 {
+    setArtDisplayScale (primaryDisplayScale());
+
     const auto threads = juce::jlimit (1u, 4u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < threads; ++i)
         workers.emplace_back ([this] { decodeRemaining(); });

@@ -1,7 +1,10 @@
 #include "ArtResources.h"
 
+#include "JpegDecoder.h"
+
 #include <QuillarexHardwareArt.h>
 
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -29,12 +32,37 @@ const char* artResource (const char* fileName, int& size)
     return nullptr;
 }
 
+namespace
+{
+// The photographs are stored at twice the canvas density. The editor never
+// shows more than one canvas pixel per screen pixel on a standard display, so
+// there they are decoded at half size: four times less to decode and hold.
+std::atomic<int> photographReduction { 2 };
+} // namespace
+
+void setArtDisplayScale (double scale)
+{
+    photographReduction = scale > 1.0 ? 1 : 2;
+}
+
 juce::Image artImage (const juce::String& fileName)
 {
     int size = 0;
-    if (auto* data = artResource (fileName.toRawUTF8(), size))
+    auto* data = artResource (fileName.toRawUTF8(), size);
+    if (data == nullptr)
+        return {};
+
+    if (! fileName.endsWith (".jpg"))
         return juce::ImageCache::getFromMemory (data, size);
-    return {};
+
+    const auto reduction = photographReduction.load();
+    const auto key = (juce::int64) (juce::pointer_sized_int) data * 8 + reduction;
+    if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
+        return cached;
+
+    auto image = decodeJpeg (data, (size_t) size, reduction);
+    juce::ImageCache::addImageToCache (image, key);
+    return image;
 }
 
 juce::StringArray artImageNames()

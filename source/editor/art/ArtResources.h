@@ -14,8 +14,13 @@ namespace hardware
 const char* artResource (const char* fileName, int& size);
 
 // The decoded image, cached by the framework's image cache; an invalid image
-// when the resource does not exist.
+// when the resource does not exist. Photographs (JPEG) come at the density the
+// display needs: canvas density, or the stored double density on a display
+// scaled above 1 (see setArtDisplayScale).
 juce::Image artImage (const juce::String& fileName);
+
+// The scale of the display the editor opens on; message thread.
+void setArtDisplayScale (double scale);
 
 // The original file names of every image resource, largest data first.
 juce::StringArray artImageNames();

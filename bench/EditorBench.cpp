@@ -1,0 +1,165 @@
+#include "HardwareEditor.h"
+#include "MessagePump.h"
+#include "Processor.h"
+#include "X11Display.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <iostream>
+
+// What a user feels of the editor: the time from asking for it to its first
+// complete paint, its repaints, its idle tick and the memory it holds. The
+// editor paints into a software image, as its window does on Linux.
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince (Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+}
+
+long residentMegabytes()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    return (long) (status.fromFirstOccurrenceOf ("VmRSS:", false, false).trim().getLargeIntValue() / 1024);
+}
+
+// Paints the editor, or the part of it given, as its window would.
+void paintArea (juce::Component& editor, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+    juce::Graphics g (image);
+    g.reduceClipRegion (area);
+    editor.paintEntireComponent (g, true);
+}
+
+// Longer than the framework's image cache keeps images that nothing holds.
+constexpr int cacheExpiryMilliseconds = 8000;
+
+// One-shot figures of a fresh process: nothing is decoded and no font is
+// loaded before the first editor. The display connection is open already,
+// as it is in any host that shows windows.
+void reportOpeningAndClosing (VoiceProcessor& processor)
+{
+    juce::Desktop::getInstance().getDisplays();
+    const auto before = residentMegabytes();
+    const auto start = Clock::now();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    const auto built = millisecondsSince (start);
+    paintArea (*editor, editor->getLocalBounds());
+    const auto firstPaint = millisecondsSince (start);
+    const auto open = residentMegabytes();
+
+    // The first drag of a knob that nobody touched for a long while.
+    pumpMessages (cacheExpiryMilliseconds);
+    auto* drive = dynamic_cast<juce::Slider*> (dynamic_cast<VoiceEditor&> (*editor).canvas.findChildWithID ("drive"));
+    const auto dragStart = Clock::now();
+    drive->setValue (drive->getValue() + 10.0, juce::sendNotificationSync);
+    paintArea (*editor, editor->getLocalArea (drive, drive->getLocalBounds()));
+    const auto lateDrag = millisecondsSince (dragStart);
+
+    editor.reset();
+    pumpMessages (cacheExpiryMilliseconds);
+    const auto closed = residentMegabytes();
+
+    std::cout << "createEditor to constructed:      " << juce::String (built, 1) << " ms\n"
+              << "createEditor to first full paint: " << juce::String (firstPaint, 1) << " ms at 1600 x 927\n"
+              << "first drag after a long idle:     " << juce::String (lateDrag, 2) << " ms\n"
+              << "resident memory: " << before << " MB before, " << open << " MB with the editor open, "
+              << closed << " MB after it closed\n";
+}
+
+struct OpenEditor
+{
+    OpenEditor() : editor (processor.createEditorIfNeeded()) {}
+
+    VoiceEditor& voiceEditor() { return dynamic_cast<VoiceEditor&> (*editor); }
+
+    VoiceProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+// One editor for all the benchmarks, closed before the framework shuts down.
+std::unique_ptr<OpenEditor> openEditor;
+
+OpenEditor& shared()
+{
+    if (openEditor == nullptr)
+        openEditor = std::make_unique<OpenEditor>();
+    return *openEditor;
+}
+
+void fullRepaint (benchmark::State& state)
+{
+    auto& editor = *shared().editor;
+    editor.setSize ((int) state.range (0), juce::roundToInt ((double) state.range (0) * 1080.0 / 1864.0));
+    for (auto _ : state)
+        paintArea (editor, editor.getLocalBounds());
+}
+
+void idleTick (benchmark::State& state)
+{
+    auto& editor = shared().voiceEditor();
+    for (auto _ : state)
+        editor.timerCallback();
+}
+
+// A meter that moves: the tick notices it and its small area is repainted.
+void meterUpdate (benchmark::State& state)
+{
+    auto& open = shared();
+    auto& editor = open.voiceEditor();
+    editor.setSize (1600, 927);
+    const auto meters = editor.layout["meters"];
+    const auto area = hardware::world (meters["compReduction"]["center"], meters["compReduction"]["size"]).expanded (3);
+    const auto onScreen = (area.toFloat().translated (-68.0f, -100.0f) * (1600.0f / 1864.0f)).getSmallestIntegerContainer();
+    float reduction = 0.0f;
+    for (auto _ : state)
+    {
+        open.processor.compReduction = reduction = reduction > 20.0f ? 0.0f : reduction + 0.5f;
+        editor.timerCallback();
+        paintArea (editor, onScreen);
+    }
+}
+
+// One step of a knob drag: the value moves and the knob's area is repainted.
+void knobDrag (benchmark::State& state)
+{
+    auto& editor = shared().voiceEditor();
+    editor.setSize (1600, 927);
+    auto* knob = dynamic_cast<juce::Slider*> (editor.canvas.findChildWithID (state.range (0) == 0 ? "drive" : "comp"));
+    const auto area = editor.getLocalArea (knob, knob->getLocalBounds());
+    double value = 0.0;
+    for (auto _ : state)
+    {
+        value = value >= 100.0 ? 0.0 : value + 1.0;
+        knob->setValue (value, juce::sendNotificationSync);
+        paintArea (editor, area);
+    }
+}
+} // namespace
+
+BENCHMARK (fullRepaint)->Arg (1600)->Arg (1864)->Arg (1100)->Unit (benchmark::kMillisecond);
+BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (meterUpdate)->Unit (benchmark::kMillisecond);
+BENCHMARK (knobDrag)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    x11::HeadlessDisplay display;
+    x11::installQuietErrorHandler();
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    {
+        VoiceProcessor processor;
+        reportOpeningAndClosing (processor);
+    }
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    openEditor.reset();
+    return 0;
+}
