@@ -26,6 +26,12 @@ juce::Point<float> anchorPoint (const juce::var& center)
              (5.696f - (float) arrayNumber (center, 1)) * pixelsPerUnit };
 }
 
+// A JSON object; the framework's isObject() is true for arrays too.
+bool isJsonObject (const juce::var& value)
+{
+    return value.getDynamicObject() != nullptr;
+}
+
 float distanceToBox (juce::Point<float> point, juce::Rectangle<float> box)
 {
     const auto nearestX = std::min (std::max (point.x, box.getX()), box.getRight());
@@ -100,7 +106,7 @@ std::vector<PhysicalKnob> physicalKnobs (const juce::var& parameters)
         for (const auto& entry : entries->getProperties())
         {
             const auto& geometry = entry.value["kind"].toString() == "rotary" ? entry.value : entry.value["art"];
-            if (geometry.isObject())
+            if (isJsonObject (geometry))
                 knobs.push_back ({ entry.name.toString(),
                                    anchorPoint (geometry["center"]),
                                    (float) geometry["radius"] * 1.1f * pixelsPerUnit });
@@ -189,7 +195,7 @@ public:
 
     void scale (const juce::String& where, const juce::var& entry)
     {
-        if (! entry.isObject())
+        if (! isJsonObject (entry))
         {
             problems.add (where + " must be an object");
             return;
@@ -237,7 +243,7 @@ public:
 
     void label (const juce::String& where, const juce::var& entry)
     {
-        if (! entry.isObject())
+        if (! isJsonObject (entry))
         {
             problems.add (where + " must be an object");
             return;
@@ -252,7 +258,7 @@ public:
 
     void parameter (const juce::String& where, const juce::var& entry)
     {
-        if (! entry.isObject())
+        if (! isJsonObject (entry))
         {
             problems.add (where + " must be an object");
             return;
@@ -267,7 +273,7 @@ public:
 private:
     void knobGeometry (const juce::String& where, const juce::var& geometry)
     {
-        if (! geometry.isObject())
+        if (! isJsonObject (geometry))
         {
             problems.add (where + " must be an object");
             return;
@@ -535,11 +541,11 @@ bool scaleClearancesValid (const juce::var& layout, juce::String& problems)
 
 juce::StringArray layoutDocumentProblems (const juce::var& document)
 {
-    if (! document.isObject())
+    if (! isJsonObject (document))
         return { "Layout document must be a JSON object" };
 
     const auto& layout = document["layout"];
-    if (! layout.isObject())
+    if (! isJsonObject (layout))
         return { "Layout document has no \"layout\" object" };
 
     WellFormedness check;
