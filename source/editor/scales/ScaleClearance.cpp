@@ -13,6 +13,12 @@ namespace hardware
 {
 namespace
 {
+// A JSON object; the framework's isObject() is true for arrays too.
+bool isJsonObject (const juce::var& value)
+{
+    return value.getDynamicObject() != nullptr;
+}
+
 //==============================================================================
 // Clearance geometry, in canvas pixels.
 
@@ -24,12 +30,6 @@ juce::Point<float> anchorPoint (const juce::var& center)
 {
     return { ((float) arrayNumber (center, 0) + 8.9f) * pixelsPerUnit,
              (5.696f - (float) arrayNumber (center, 1)) * pixelsPerUnit };
-}
-
-// A JSON object; the framework's isObject() is true for arrays too.
-bool isJsonObject (const juce::var& value)
-{
-    return value.getDynamicObject() != nullptr;
 }
 
 float distanceToBox (juce::Point<float> point, juce::Rectangle<float> box)
@@ -126,7 +126,7 @@ constexpr int maximumValuesPerScale = 16;
 constexpr int maximumLabels = 128;
 constexpr int maximumParameters = 64;
 constexpr int maximumTextLength = 200;
-constexpr double largestNumber = 1.0e6;
+constexpr int largestMagnitude = 1000000;
 constexpr int largestMinorGrid = 1000;
 
 bool isNumber (const juce::var& value)
@@ -143,8 +143,8 @@ public:
     {
         if (! isNumber (value))
             problems.add (where + " must be a number");
-        else if (! (std::abs ((double) value) <= largestNumber))
-            problems.add (where + " must lie between -1000000 and 1000000");
+        else if (! (std::abs ((double) value) <= largestMagnitude))
+            problems.add (where + " must lie between -" + juce::String (largestMagnitude) + " and " + juce::String (largestMagnitude));
         else if (mustBePositive && ! ((double) value > 0.0))
             problems.add (where + " must be greater than 0");
     }
@@ -574,31 +574,45 @@ juce::StringArray layoutDocumentProblems (const juce::var& document)
     return check.problems;
 }
 
-juce::StringArray layoutFileProblems (const void* data, std::size_t size)
+juce::var readLayoutDocument (const void* data, std::size_t size, juce::StringArray& problems)
 {
+    const auto refuse = [&problems] (juce::StringArray reasons)
+    {
+        problems.addArray (reasons);
+        return juce::var();
+    };
+
     if (size > maximumLayoutDocumentBytes)
-        return { "Layout document is larger than " + juce::String (maximumLayoutDocumentBytes / (1024 * 1024)) + " MiB" };
+        return refuse ({ "Layout document is larger than " + juce::String (maximumLayoutDocumentBytes / (1024 * 1024)) + " MiB" });
 
     const auto* text = static_cast<const char*> (data);
     if (size > 0 && (std::memchr (text, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) size)))
-        return { "Layout document is not UTF-8 text" };
+        return refuse ({ "Layout document is not UTF-8 text" });
 
     if (auto syntaxProblem = StrictJsonCheck (text, size).problem(); syntaxProblem.isNotEmpty())
-        return { syntaxProblem };
+        return refuse ({ syntaxProblem });
 
     juce::var document;
     if (const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (text, (int) size), document); parsed.failed())
-        return { "Layout document is not JSON: " + parsed.getErrorMessage() };
+        return refuse ({ "Layout document is not JSON: " + parsed.getErrorMessage() });
 
-    if (auto problems = layoutDocumentProblems (document); ! problems.isEmpty())
+    if (auto entryProblems = layoutDocumentProblems (document); ! entryProblems.isEmpty())
+        return refuse (entryProblems);
+
+    return document;
+}
+
+juce::StringArray layoutFileProblems (const void* data, std::size_t size)
+{
+    juce::StringArray problems;
+    const auto document = readLayoutDocument (data, size, problems);
+    if (! problems.isEmpty())
         return problems;
 
     juce::String clearance;
     scaleClearancesValid (document["layout"], clearance);
-
-    juce::StringArray lines;
-    lines.addLines (clearance);
-    lines.removeEmptyStrings (false);
-    return lines;
+    problems.addLines (clearance);
+    problems.removeEmptyStrings (false);
+    return problems;
 }
 } // namespace hardware

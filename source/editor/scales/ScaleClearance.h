@@ -27,9 +27,14 @@ inline constexpr std::size_t maximumLayoutDocumentBytes = 4 * 1024 * 1024;
 // Empty when scaleClearancesValid may run on document["layout"].
 juce::StringArray layoutDocumentProblems (const juce::var& document);
 
+// The document in the bytes of a layout document file, or a void var with
+// one line per reason added to problems: its size, its text encoding, its
+// JSON syntax, then the problems of layoutDocumentProblems. A document it
+// returns is ready for scaleClearancesValid.
+juce::var readLayoutDocument (const void* data, std::size_t size, juce::StringArray& problems);
+
 // Everything wrong with the bytes of a layout document file, one line each:
-// size, text encoding, JSON syntax, then the problems of
-// layoutDocumentProblems or, when there are none, the clearance lines.
-// Empty when the document is good.
+// the reasons of readLayoutDocument or, when there are none, the clearance
+// lines. Empty when the document is good.
 juce::StringArray layoutFileProblems (const void* data, std::size_t size);
 } // namespace hardware
