@@ -18,7 +18,8 @@ inline constexpr float scaleStart = -2.35f;
 inline float canvasLength (float layoutUnits) { return layoutUnits * 2000.0f / 17.8f; }
 
 // Element i of a JSON array such as a "center"; 0 when the array or the
-// element is missing (the framework's own indexing asserts on both).
+// element is missing (the framework's own indexing dereferences a missing
+// array).
 double arrayNumber (const juce::var& array, int index);
 
 // One labelled value of a scale, in canvas pixels.
