@@ -7,4 +7,5 @@
 #include "editor/look/HardwareFonts.h"
 #include "editor/look/HardwareLook.h"
 #include "editor/look/HardwareSelector.h"
+#include "editor/scales/ScaleLabels.h"
 #include "editor/VoiceEditor.h"

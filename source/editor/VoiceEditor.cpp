@@ -1,6 +1,8 @@
 #include "VoiceEditor.h"
 
 #include "art/ArtResources.h"
+#include "scales/ScaleClearance.h"
+#include "scales/ScalePrint.h"
 
 namespace
 {
@@ -64,7 +66,16 @@ VoiceEditor::~VoiceEditor()
     setLookAndFeel (nullptr);
 }
 
-void VoiceEditor::paintOverChildren (juce::Graphics&) {}
+void VoiceEditor::paintOverChildren (juce::Graphics& g)
+{
+    g.addTransform (canvasTransform());
+    hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"));
+}
+
+bool VoiceEditor::scaleClearancesValid (juce::String& problems) const
+{
+    return hardware::scaleClearancesValid (layout, problems);
+}
 
 void VoiceEditor::resized()
 {

@@ -1,0 +1,140 @@
+#include "ScalePrint.h"
+
+#include "ScaleLabels.h"
+#include "../look/HardwareFonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hardware
+{
+namespace
+{
+const juce::Colour darkPrint { 0xff181818 };
+
+constexpr int optoModel = 1;
+
+juce::Point<float> canvasPoint (const juce::var& center)
+{
+    return { (float) ((arrayNumber (center, 0) + 8.9) * 2000.0 / 17.8),
+             (float) ((5.696 - arrayNumber (center, 1)) * 2000.0 / 17.8) };
+}
+
+juce::Point<float> pointAtAngle (juce::Point<float> centre, float radius, float angle)
+{
+    return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
+}
+
+void drawTick (juce::Graphics& g, juce::Point<float> centre, float angle, float inner, float outer, float thickness)
+{
+    g.drawLine ({ pointAtAngle (centre, inner, angle), pointAtAngle (centre, outer, angle) }, thickness);
+}
+
+juce::String compressorTitle (int compModel)
+{
+    switch (compModel)
+    {
+        case optoModel: return "OPTO LEVELER";
+        case 2:         return "SERIES COMP";
+        default:        return "FET COMPRESSOR";
+    }
+}
+
+// The Opto panel photograph is light over the compressor module's area, so
+// legends printed there turn dark with it.
+bool onLightOptoPanel (const juce::var& center, int compModel)
+{
+    const auto x = arrayNumber (center, 0), y = arrayNumber (center, 1);
+    return compModel == optoModel && -2.3 < x && x < -0.08 && std::abs (y) < 3.1;
+}
+
+void paintLegend (juce::Graphics& g, const juce::var& label, int compModel)
+{
+    auto text = label["text"].toString();
+    if (text == "COMPRESSOR")
+        text = compressorTitle (compModel);
+
+    const auto anchor = canvasPoint (label["center"]);
+    const auto height = canvasLength ((float) label["size"]);
+    const bool leftAligned = label["align"].toString() == "LEFT";
+    const auto boxWidth = text == "VOCAL PROCESSOR" ? 400.0f : 220.0f;
+    const juce::Rectangle<float> box { leftAligned ? anchor.x : anchor.x - boxWidth / 2.0f,
+                                       anchor.y - 0.58f * height,
+                                       boxWidth,
+                                       1.16f * height };
+
+    if (! g.clipRegionIntersects (box.toNearestInt()))
+        return;
+
+    const bool dark = (bool) label["dark"] || onLightOptoPanel (label["center"], compModel);
+    g.setColour (dark ? darkPrint : cream);
+    g.setFont (hardwareFont (height));
+    g.drawText (text, box, leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, false);
+}
+
+// The selector's art shows the options from 100 Hz up; a lower option rests
+// on the first detent, which then reads the selected frequency.
+float bodyFreqExtraValue (int bodyFreqIndex)
+{
+    switch (bodyFreqIndex)
+    {
+        case 0:  return 20.0f;
+        case 1:  return 30.0f;
+        case 2:  return 60.0f;
+        default: return -1.0f;
+    }
+}
+
+void paintScale (juce::Graphics& g, const juce::var& scale, int compModel, int bodyFreqIndex)
+{
+    const auto parameter = scale["parameter"].toString();
+    const auto centre = canvasPoint (scale["center"]);
+    const auto tickInner = canvasLength ((float) scale["tick_inner"]);
+    const auto tickOuter = canvasLength ((float) scale["tick_outer"]);
+    const auto labelRadius = canvasLength ((float) scale["label_radius"]);
+    const int minor = scale["minor"];
+
+    // The numbers sit on the label radius; 25 pixels cover their boxes.
+    const auto reach = labelRadius + 25.0f;
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach).toNearestInt()))
+        return;
+
+    const bool onOptoPanel = compModel == optoModel && (parameter == "comp" || parameter == "makeup");
+    g.setColour ((bool) scale["dark"] || onOptoPanel ? darkPrint : cream);
+
+    // A grid position that carries a number gets its major tick only; a grid
+    // needs at least one interval.
+    const auto majors = scaleLabels (scale, -1.0f);
+    for (int i = 0; minor > 0 && i <= minor; ++i)
+    {
+        const auto angle = (float) i * scaleSweep / (float) minor + scaleStart;
+        const bool underMajor = std::any_of (majors.begin(), majors.end(), [angle] (const ScaleLabel& major)
+                                             { return std::abs (major.angle - angle) < 0.005f; });
+        if (! underMajor)
+            drawTick (g, centre, angle, tickInner + 2.0f, tickOuter, 0.75f);
+    }
+
+    const auto extra = parameter == "bodyFreq" ? bodyFreqExtraValue (bodyFreqIndex) : -1.0f;
+    g.setFont (hardwareFont (canvasLength ((float) scale["font_size"])));
+
+    for (const auto& label : scaleLabels (scale, extra))
+    {
+        drawTick (g, centre, label.angle, tickInner, tickOuter, 1.3f);
+
+        if (g.clipRegionIntersects (label.bounds.toNearestInt()))
+            g.drawText (label.text, label.bounds, juce::Justification::centred, false);
+    }
+}
+} // namespace
+
+void paintLegendsAndScales (juce::Graphics& g, const juce::var& layout, int compModel, int bodyFreqIndex)
+{
+    if (const auto* labels = layout["labels"].getArray())
+        for (const auto& label : *labels)
+            paintLegend (g, label, compModel);
+
+    if (const auto* scales = layout["scales"].getArray())
+        for (const auto& scale : *scales)
+            paintScale (g, scale, compModel, bodyFreqIndex);
+}
+} // namespace hardware
