@@ -99,6 +99,19 @@ void fullRepaint (benchmark::State& state)
         paintArea (editor, editor.getLocalBounds());
 }
 
+// A live resize: every frame has a new size, so the scaled faceplate is made again.
+void resizeRepaint (benchmark::State& state)
+{
+    auto& editor = *shared().editor;
+    int width = 1500;
+    for (auto _ : state)
+    {
+        width = width >= 1700 ? 1500 : width + 7;
+        editor.setSize (width, juce::roundToInt (width * 1080.0 / 1864.0));
+        paintArea (editor, editor.getLocalBounds());
+    }
+}
+
 void idleTick (benchmark::State& state)
 {
     auto& editor = shared().voiceEditor();
@@ -142,6 +155,7 @@ void knobDrag (benchmark::State& state)
 } // namespace
 
 BENCHMARK (fullRepaint)->Arg (1600)->Arg (1864)->Arg (1100)->Unit (benchmark::kMillisecond);
+BENCHMARK (resizeRepaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (meterUpdate)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDrag)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -20,6 +20,7 @@ constexpr float visibleLeft = 68.0f, visibleTop = 100.0f, visibleWidth = 1864.0f
 VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner),
+      art ((int) owner.parameters.getRawParameterValue ("compMode")->load()),
       library (owner, VoicePresetLibrary::defaultFolder())
 {
     setLookAndFeel (&look);

@@ -90,6 +90,12 @@ public:
     float shownInputPeak = 0.0f, shownOutputPeak = 0.0f, shownCompReduction = 0.0f, shownDsReduction = 0.0f;
 
 private:
+    // The faceplate photograph, with the Opto panel in that model, scaled once
+    // to the window's pixels: repaints copy it instead of resampling the art.
+    void paintBackground (int width, int height, int model);
+    juce::Image background;
+    int backgroundModel = -1;
+
     void addRotary (const juce::String& id, const juce::var& regions);
     void addChoice (const juce::String& id, const juce::var& entry, const juce::var& regions);
     void addToggle (const juce::String& id, const juce::var& entry, const juce::var& regions);

@@ -18,13 +18,16 @@ void VoiceEditor::paint (juce::Graphics& g)
 {
     art.finish();
 
-    g.fillAll (juce::Colours::black);
+    const auto model = (int) rawValue ("compMode");
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto backgroundSize = (getLocalBounds().toFloat() * pixelScale).getSmallestIntegerContainer();
+    if (background.getBounds() != backgroundSize || backgroundModel != model)
+        paintBackground (backgroundSize.getWidth(), backgroundSize.getHeight(), model);
+
+    // Drawn at one image pixel per screen pixel, the photograph is a copy,
+    // not a resampling, whichever part of the window is repainted.
+    g.drawImage (background, getLocalBounds().toFloat());
     g.addTransform (canvasTransform());
-
-    g.drawImage (hardware::artImage ("faceplate.jpg"), { 0.0f, 0.0f, 2000.0f, 1280.0f }, juce::RectanglePlacement::stretchToFit);
-
-    if ((int) rawValue ("compMode") == 1)
-        g.drawImage (hardware::artImage ("comp_opto.jpg"), hardware::compressorPanel().toFloat(), juce::RectanglePlacement::stretchToFit);
 
     g.setColour (hardware::cream);
     g.setFont (hardware::hardwareFont (12.0f));
@@ -36,6 +39,20 @@ void VoiceEditor::paint (juce::Graphics& g)
     hardware::drawMeter (g, meters, "outputPeak", shownOutputPeak, false);
     hardware::drawMeter (g, meters, "compReduction", shownCompReduction, true);
     hardware::drawMeter (g, meters, "dsReduction", shownDsReduction, true);
+}
+
+void VoiceEditor::paintBackground (int width, int height, int model)
+{
+    background = juce::Image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), false, juce::SoftwareImageType());
+    backgroundModel = model;
+
+    juce::Graphics g (background);
+    g.fillAll (juce::Colours::black);
+    g.addTransform (canvasTransform().scaled ((float) width / (float) juce::jmax (1, getWidth())));
+    g.drawImage (hardware::artImage ("faceplate.jpg"), { 0.0f, 0.0f, 2000.0f, 1280.0f }, juce::RectanglePlacement::stretchToFit);
+
+    if (model == 1)
+        g.drawImage (hardware::artImage ("comp_opto.jpg"), hardware::compressorPanel().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 void VoiceEditor::updateMeters()
