@@ -141,3 +141,15 @@ TEST_F (OnScreen, PeaksRiseAtOnceAndFallByTheRelease)
     editor->timerCallback();
     EXPECT_FLOAT_EQ (editor->shownDsReduction, 4.0f);
 }
+
+TEST_F (OnScreen, AModelChangeRepaintsTheWholeOptoPanel)
+{
+    setPlain ("compMode", 1.0f);
+    EXPECT_GT (paintsOver (200), 0);
+
+    // The Opto photograph covers the compressor panel region, one pixel more
+    // on three sides than the module's controls.
+    const auto scale = (float) editor->getWidth() / 1864.0f;
+    const auto panel = (hardware::compressorPanel().toFloat().translated (-68.0f, -100.0f) * scale).getSmallestIntegerContainer();
+    EXPECT_TRUE (counting->lastClip.contains (panel)) << counting->lastClip.toString() << " " << panel.toString();
+}

@@ -11,17 +11,6 @@
 
 namespace hardware
 {
-namespace
-{
-// An element of a JSON array as a number; a missing array or element reads 0.
-double number (const juce::var& array, int index)
-{
-    if (auto* elements = array.getArray())
-        return (double) (*elements)[index];
-    return 0.0;
-}
-} // namespace
-
 const char* artResource (const char* fileName, int& size)
 {
     for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
@@ -85,10 +74,23 @@ juce::StringArray artImageNames()
     return names;
 }
 
+double arrayNumber (const juce::var& array, int index)
+{
+    if (const auto* elements = array.getArray())
+        return (*elements)[index];
+    return 0.0;
+}
+
+juce::Rectangle<int> regionRectangle (const juce::var& regions, const juce::String& id)
+{
+    const auto& r = regions[juce::Identifier (id)];
+    return { (int) arrayNumber (r, 0), (int) arrayNumber (r, 1), (int) arrayNumber (r, 2), (int) arrayNumber (r, 3) };
+}
+
 juce::Rectangle<int> world (const juce::var& center, const juce::var& size)
 {
-    const auto cx = number (center, 0), cy = number (center, 1);
-    const auto w = number (size, 0), h = number (size, 1);
+    const auto cx = arrayNumber (center, 0), cy = arrayNumber (center, 1);
+    const auto w = arrayNumber (size, 0), h = arrayNumber (size, 1);
 
     // Computed in double, narrowed to float, then rounded halves-to-even as
     // juce::roundToInt does on its own, so the edges match the art's table.

@@ -25,6 +25,15 @@ void setArtDisplayScale (double scale);
 // The original file names of every image resource, largest data first.
 juce::StringArray artImageNames();
 
+// Element i of a JSON array such as a "center"; 0 when the array or the
+// element is missing (the framework's own indexing dereferences a missing
+// array).
+double arrayNumber (const juce::var& array, int index);
+
+// The rectangle of a "regions" entry, [x, y, w, h] in canvas pixels; empty
+// when the entry is missing.
+juce::Rectangle<int> regionRectangle (const juce::var& regions, const juce::String& id);
+
 // Canvas-pixel rectangle of a layout centre [x, y] and size [w, h]; each edge
 // and extent is rounded on its own, halves to even.
 juce::Rectangle<int> world (const juce::var& center, const juce::var& size);

@@ -7,12 +7,6 @@
 
 namespace
 {
-juce::Rectangle<int> region (const juce::var& regions, const juce::String& id)
-{
-    const auto& r = regions[juce::Identifier (id)];
-    return { (int) r[0], (int) r[1], (int) r[2], (int) r[3] };
-}
-
 juce::String parameterName (VoiceProcessor& processor, const juce::String& id)
 {
     if (auto* parameter = processor.parameters.getParameter (id))
@@ -44,7 +38,7 @@ void VoiceEditor::addRotary (const juce::String& id, const juce::var& regions)
     rotary->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     rotary->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     rotary->setRotaryParameters (rotaryStart, rotaryEnd, true);
-    rotary->setBounds (region (regions, id));
+    rotary->setBounds (hardware::regionRectangle (regions, id));
 
     if (auto* parameter = processor.parameters.getParameter (id))
         rotary->setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
@@ -106,7 +100,7 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
         selector.id = id;
         selector.setComponentID (id + "Dial");
         selector.setTitle (name);
-        selector.setBounds (region (regions, id));
+        selector.setBounds (hardware::regionRectangle (regions, id));
         selector.onClick = [this, &box]
         {
             if (! box.selector->dragged)
@@ -151,7 +145,7 @@ void VoiceEditor::addToggle (const juce::String& id, const juce::var& entry, con
     toggle->setTitle (id == "dsListen" ? juce::String ("Delta") : parameterName (processor, id));
     toggle->setButtonText (id == "bypass" ? "BYPASS" : id == "dsListen" ? "DELTA" : "");
     toggle->getProperties().set ("art", id);
-    toggle->setBounds (isKey ? hardware::world (entry["center"], entry["size"]) : region (regions, id));
+    toggle->setBounds (isKey ? hardware::world (entry["center"], entry["size"]) : hardware::regionRectangle (regions, id));
 
     canvas.addAndMakeVisible (*toggle);
     toggle->attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, id, *toggle);

@@ -79,9 +79,7 @@ juce::Rectangle<int> compressorPanel()
     {
         int size = 0;
         auto* data = artResource ("native-layout.json", size);
-        const auto document = juce::JSON::parse (juce::String::fromUTF8 (data, size));
-        const auto& r = document["regions"]["compPanel"];
-        return juce::Rectangle<int> ((int) r[0], (int) r[1], (int) r[2], (int) r[3]);
+        return regionRectangle (juce::JSON::parse (juce::String::fromUTF8 (data, size))["regions"], "compPanel");
     }();
     return panel;
 }

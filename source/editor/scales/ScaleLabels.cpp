@@ -23,13 +23,6 @@ juce::String numberText (float shown)
 }
 } // namespace
 
-double arrayNumber (const juce::var& array, int index)
-{
-    if (const auto* elements = array.getArray())
-        return (*elements)[index];
-    return 0.0;
-}
-
 std::vector<ScaleLabel> scaleLabels (const juce::var& scale, float extra)
 {
     const auto cx = (float) arrayNumber (scale["center"], 0), cy = (float) arrayNumber (scale["center"], 1);

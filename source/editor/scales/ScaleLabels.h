@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../art/ArtResources.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -16,11 +18,6 @@ inline constexpr float scaleStart = -2.35f;
 
 // A length in layout units as canvas pixels (one unit = 2000 / 17.8 pixels).
 inline float canvasLength (float layoutUnits) { return layoutUnits * 2000.0f / 17.8f; }
-
-// Element i of a JSON array such as a "center"; 0 when the array or the
-// element is missing (the framework's own indexing dereferences a missing
-// array).
-double arrayNumber (const juce::var& array, int index);
 
 // One labelled value of a scale, in canvas pixels.
 struct ScaleLabel
