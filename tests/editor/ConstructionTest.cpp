@@ -259,3 +259,50 @@ TEST_F (Construction, SelectorDragAndWheelThroughTheEditor)
     dial->mouseWheelMove (mouseEvent (*dial, start, start), wheel);
     EXPECT_EQ ((int) raw ("clarityFreq"), 3);
 }
+
+namespace
+{
+juce::Component* openMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+} // namespace
+
+TEST_F (Construction, ASelectorClickOpensItsMenuUnlessItWasDragged)
+{
+    auto* dial = find<HardwareSelector> ("topFreqDial");
+    ASSERT_NE (dial, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (100);
+
+    // After a drag the click does nothing.
+    dial->dragged = true;
+    dial->onClick();
+    pumpMessages (50);
+    EXPECT_EQ (openMenu(), nullptr);
+
+    // Dismissed, the menu changes nothing.
+    dial->dragged = false;
+    dial->onClick();
+    pumpMessages (50);
+    ASSERT_NE (openMenu(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (100);
+    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_EQ ((int) raw ("topFreq"), 4);
+
+    // Choosing the first item sets the parameter.
+    dial->onClick();
+    pumpMessages (50);
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (100);
+    EXPECT_EQ ((int) raw ("topFreq"), 0);
+}
