@@ -68,10 +68,12 @@ public:
     VoiceProcessor& processor;
 
 private:
-    // Decoded art outlives the controls that draw it.
+    // Declared first, so the decoded art outlives the controls that draw it.
     hardware::ArtPreloader art;
 
 public:
+    // The controls and the window's state in construction order, open so that
+    // tests and tools can inspect and drive the editor as a user would.
     HardwareLook look;
     juce::Component canvas;
     std::vector<std::unique_ptr<Rotary>> rotaries;
