@@ -119,11 +119,15 @@ juce::Result VoicePresetLibrary::load (const juce::File& file)
         return juce::Result::fail ("Preset file is too large");
 
     // One byte past the limit tells a file that grew since from one that fits.
-    const auto contents = presetFileAccess::readRegularFile (file, (size_t) maximumFileSize + 1);
-    if ((juce::int64) contents.getSize() > maximumFileSize)
+    auto contents = presetFileAccess::readRegularFile (file, (size_t) maximumFileSize + 1);
+    const auto size = contents.getSize();
+    if ((juce::int64) size > maximumFileSize)
         return juce::Result::fail ("Preset file is too large");
 
-    const auto document = untrustedXml::parse (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
+    // The framework's text decoding reads one byte past a file that holds
+    // nothing but a byte-order mark; a terminating zero keeps that in bounds.
+    contents.append ("", 1);
+    const auto document = untrustedXml::parse (juce::String::createStringFromData (contents.getData(), (int) size));
     if (document == nullptr || ! document->hasTagName (rootTag)
         || untrustedXml::wholeNumber (document->getStringAttribute ("version")) != formatVersion)
         return juce::Result::fail ("Not a Quillarex preset");

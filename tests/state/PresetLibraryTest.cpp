@@ -55,6 +55,7 @@ TEST (PresetLibrary, FailedLoadsReportTheFirstFailingCheck)
     const std::vector<std::pair<const char*, const char*>> cases {
         { "not-xml", "Not a Quillarex preset" },
         { "empty", "Not a Quillarex preset" },
+        { "only-byte-order-mark", "Not a Quillarex preset" },
         { "wrong-root", "Not a Quillarex preset" },
         { "version-2", "Not a Quillarex preset" },
         { "version-missing", "Not a Quillarex preset" },
