@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -183,9 +185,18 @@ TEST (GoldenData, HoldsARecordingForEachScenarioAndNothingElse)
     for (const auto& file : std::filesystem::directory_iterator (QUILLAREX_GOLDEN_DATA))
         found.insert (file.path().filename().string());
 
-    if (! flag ("QUILLAREX_RECORD_GOLDEN"))
+    if (flag ("QUILLAREX_RECORD_GOLDEN"))
+        return;
+
+    auto listOf = [] (const std::set<std::string>& names, const std::set<std::string>& without)
     {
-        EXPECT_EQ (found, expected);
-    }
+        std::string list;
+        for (const auto& name : names)
+            if (without.count (name) == 0)
+                list += " " + name;
+        return list;
+    };
+    EXPECT_EQ (listOf (expected, found), "") << "scenarios without a recording";
+    EXPECT_EQ (listOf (found, expected), "") << "files in data/ that belong to no scenario";
 }
 } // namespace
