@@ -1,5 +1,7 @@
 #include "GoldenScenarios.h"
 
+#include "engine/EngineHarness.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -71,12 +73,7 @@ std::vector<float> voiceChannel (double rate, int length, int variant)
 
 voice::Settings defaults() { return {}; }
 
-voice::Settings allOff()
-{
-    voice::Settings s;
-    s.preOn = s.tapeOn = s.compOn = s.toneOn = s.dsOn = s.airOn = false;
-    return s;
-}
+voice::Settings allOff() { return allStagesOff(); }
 
 voice::Settings preamp (float character)
 {
