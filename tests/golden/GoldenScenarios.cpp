@@ -73,11 +73,10 @@ std::vector<float> voiceChannel (double rate, int length, int variant)
 
 voice::Settings defaults() { return {}; }
 
-voice::Settings allOff() { return allStagesOff(); }
 
 voice::Settings preamp (float character)
 {
-    auto s = allOff();
+    auto s = allStagesOff();
     s.preOn = true;
     s.preMode = character;
     s.drive = 90.0f;
@@ -87,7 +86,7 @@ voice::Settings preamp (float character)
 
 voice::Settings compressor (float model)
 {
-    auto s = allOff();
+    auto s = allStagesOff();
     s.compOn = true;
     s.compMode = model;
     s.comp = 95.0f;
@@ -97,7 +96,7 @@ voice::Settings compressor (float model)
 
 voice::Settings tone (float hpf, float body, float bodyHz, float clarity, float clarityHz, float top, float topHz)
 {
-    auto s = allOff();
+    auto s = allStagesOff();
     s.toneOn = true;
     s.hpf = hpf;
     s.body = body;
@@ -111,7 +110,7 @@ voice::Settings tone (float hpf, float body, float bodyHz, float clarity, float 
 
 voice::Settings deEsser (float mode, float hz)
 {
-    auto s = allOff();
+    auto s = allStagesOff();
     s.dsOn = true;
     s.dsMode = mode;
     s.ds = 100.0f;
@@ -122,7 +121,7 @@ voice::Settings deEsser (float mode, float hz)
 
 voice::Settings air (float character)
 {
-    auto s = allOff();
+    auto s = allStagesOff();
     s.airOn = true;
     s.airMode = character;
     s.air = 300.0f;
@@ -169,14 +168,14 @@ std::vector<Scenario> makeScenarios()
     trims.output = -7.5f;
     trims.mix = 50.0f;
 
-    auto tape = allOff();
+    auto tape = allStagesOff();
     tape.tapeOn = true;
     tape.tape = 100.0f;
     tape.input = 6.0f;
 
     std::vector<Scenario> list {
         steady ("defaults", defaults()),
-        steady ("all_stages_off", allOff()),
+        steady ("all_stages_off", allStagesOff()),
         steady ("preamp_warm", preamp (0.0f)),
         steady ("preamp_bite", preamp (1.0f)),
         steady ("preamp_clean", preamp (2.0f)),
@@ -200,8 +199,8 @@ std::vector<Scenario> makeScenarios()
         switched ("switch_deesser_split_to_broadband", { deEsser (0.0f, 5500.0f) }, { deEsser (1.0f, 5500.0f) }),
         switched ("switch_deesser_frequency_and_listen", { deEsser (0.0f, 3500.0f) }, { [] { auto s = deEsser (0.0f, 9000.0f); s.dsListen = false; return s; }() }),
         switched ("switch_air_open_to_silk", { air (0.0f) }, { air (1.0f) }),
-        switched ("switch_stages_off", { defaults() }, { allOff() }),
-        switched ("switch_stages_on", { allOff() }, { defaults() }),
+        switched ("switch_stages_off", { defaults() }, { allStagesOff() }),
+        switched ("switch_stages_on", { allStagesOff() }, { defaults() }),
         switched ("switch_bypass_on", { defaults() }, { bypassed }),
         switched ("switch_bypass_off", { bypassed }, { defaults() }),
         switched ("switch_host_bypass_off", { defaults(), true }, { defaults(), false }),
