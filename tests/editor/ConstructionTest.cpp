@@ -280,6 +280,10 @@ TEST_F (Construction, ASelectorClickOpensItsMenuUnlessItWasDragged)
     editor->setVisible (true);
     pumpMessages (100);
 
+    // A real click focuses the selector; a menu closes once the application
+    // has no focus at all.
+    dial->grabKeyboardFocus();
+
     // After a drag the click does nothing.
     dial->dragged = true;
     dial->onClick();
