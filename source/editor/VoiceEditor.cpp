@@ -6,13 +6,6 @@
 
 namespace
 {
-juce::var parseLayoutDocument()
-{
-    int size = 0;
-    auto* data = hardware::artResource ("native-layout.json", size);
-    return juce::JSON::parse (juce::String::fromUTF8 (data, size));
-}
-
 // The visible part of the canvas: the art around it is bleed for the seams.
 constexpr float visibleLeft = 68.0f, visibleTop = 100.0f, visibleWidth = 1864.0f;
 } // namespace
@@ -29,7 +22,7 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     addAndMakeVisible (canvas);
     canvas.setBounds (0, 0, 2000, 1280);
 
-    const auto document = parseLayoutDocument();
+    const auto document = hardware::embeddedLayoutDocument();
     layout = document["layout"];
     const auto regions = document["regions"];
 

@@ -2,16 +2,6 @@
 
 using namespace editorTest;
 
-namespace
-{
-juce::var embeddedDocument()
-{
-    int size = 0;
-    auto* data = hardware::artResource ("native-layout.json", size);
-    return juce::JSON::parse (juce::String::fromUTF8 (data, size));
-}
-} // namespace
-
 using Construction = EditorFixture;
 
 TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
@@ -34,7 +24,7 @@ TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
 
     // Every control in the order of the document's parameter entries.
     juce::StringArray expected, built;
-    const auto document = embeddedDocument();
+    const auto document = hardware::embeddedLayoutDocument();
     for (auto& property : document["layout"]["parameters"].getDynamicObject()->getProperties())
         expected.add (property.name.toString());
     for (auto* child : editor->canvas.getChildren())

@@ -13,12 +13,7 @@ namespace scaleTests
 {
 inline const juce::var& embeddedDocument()
 {
-    static const juce::var document = []
-    {
-        int size = 0;
-        const auto* data = hardware::artResource ("native-layout.json", size);
-        return juce::JSON::parse (juce::String::fromUTF8 (data, size));
-    }();
+    static const juce::var document = hardware::embeddedLayoutDocument();
     return document;
 }
 

@@ -54,6 +54,13 @@ juce::Image artImage (const juce::String& fileName)
     return image;
 }
 
+juce::var embeddedLayoutDocument()
+{
+    int size = 0;
+    auto* data = artResource ("native-layout.json", size);
+    return juce::JSON::parse (juce::String::fromUTF8 (data, size));
+}
+
 juce::StringArray artImageNames()
 {
     std::vector<std::pair<int, const char*>> images;

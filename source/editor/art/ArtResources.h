@@ -22,6 +22,9 @@ juce::Image artImage (const juce::String& fileName);
 // The scale of the display the editor opens on; message thread.
 void setArtDisplayScale (double scale);
 
+// The compiled-in layout document, parsed anew on each call.
+juce::var embeddedLayoutDocument();
+
 // The original file names of every image resource, largest data first.
 juce::StringArray artImageNames();
 

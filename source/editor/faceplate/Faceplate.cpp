@@ -75,12 +75,7 @@ void drawBarMeter (juce::Graphics& g, juce::Rectangle<float> r, float value)
 
 juce::Rectangle<int> compressorPanel()
 {
-    static const auto panel = []
-    {
-        int size = 0;
-        auto* data = artResource ("native-layout.json", size);
-        return regionRectangle (juce::JSON::parse (juce::String::fromUTF8 (data, size))["regions"], "compPanel");
-    }();
+    static const auto panel = regionRectangle (embeddedLayoutDocument()["regions"], "compPanel");
     return panel;
 }
 
