@@ -58,3 +58,16 @@ TEST (EditorLifetime, OpenedAndClosedFiftyTimesWhileAudioRuns)
     EXPECT_GT (blocks.load(), 50);
     EXPECT_LT (after - before, 40 * 1024) << before << " kB before, " << after << " kB after";
 }
+
+TEST (EditorLifetime, WorksForAProcessorThatWasNeverPrepared)
+{
+    // Hosts may open the editor before any audio setting is known.
+    VoiceProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    dynamic_cast<VoiceEditor&> (*editor).timerCallback();
+    EXPECT_EQ (image.getWidth(), 1600);
+    EXPECT_GT (image.getPixelAt (800, 460).getBrightness(), 0.0f); // the faceplate, not black
+}
