@@ -4,37 +4,53 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace x11
 {
+namespace
+{
+// Display numbers well away from :0, which the framework falls back to when no
+// display is set: a process that needs no window must never attach to a
+// virtual display that another process is about to stop.
+constexpr int firstDisplayNumber = 100, displayNumbers = 400;
+} // namespace
+
 HeadlessDisplay::HeadlessDisplay()
 {
     if (std::getenv ("DISPLAY") != nullptr)
         return;
 
-    // -displayfd makes the server pick a free display number and print it.
-    server = std::make_unique<juce::ChildProcess>();
-    if (! server->start ({ "Xvfb", "-displayfd", "1", "-screen", "0", "2000x1200x24", "-nolisten", "tcp" },
-                         juce::ChildProcess::wantStdOut))
+    // Parallel processes start from different numbers; a number already taken
+    // makes the server exit at once, and the next one is tried.
+    const auto start = (int) (getpid() % displayNumbers);
+    for (int attempt = 0; attempt < 50; ++attempt)
     {
-        server.reset();
-        result = juce::Result::fail ("no display is set and Xvfb could not be started");
-        return;
+        const auto number = juce::String (firstDisplayNumber + (start + attempt) % displayNumbers);
+        auto candidate = std::make_unique<juce::ChildProcess>();
+
+        // -displayfd prints the number once the server accepts connections.
+        if (! candidate->start ({ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "2000x1200x24", "-nolisten", "tcp" },
+                                juce::ChildProcess::wantStdOut))
+        {
+            result = juce::Result::fail ("no display is set and Xvfb could not be started");
+            return;
+        }
+
+        juce::String reported;
+        char c = 0;
+        while (candidate->readProcessOutput (&c, 1) == 1 && c != '\n')
+            reported << c;
+
+        if (reported == number)
+        {
+            server = std::move (candidate);
+            setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+            return;
+        }
     }
 
-    juce::String number;
-    char c = 0;
-    while (server->readProcessOutput (&c, 1) == 1 && c != '\n')
-        number << c;
-
-    if (number.isEmpty() || ! number.containsOnly ("0123456789"))
-    {
-        server.reset();
-        result = juce::Result::fail ("Xvfb did not start");
-        return;
-    }
-
-    setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+    result = juce::Result::fail ("Xvfb found no free display");
 }
 
 HeadlessDisplay::~HeadlessDisplay()
