@@ -104,6 +104,10 @@ private:
     void addPresetControls();
     void showSelectorMenu (Choice&);
 
+    // One save or load dialog; its chosen file goes through `action`.
+    using PresetFileAction = juce::Result (*) (VoicePresetLibrary&, const juce::File&);
+    void openPresetDialog (const juce::String& title, const juce::File& start, int dialogFlags, PresetFileAction action);
+
     // Tick steps.
     void updateMeters();
     void updatePresetDisplay();

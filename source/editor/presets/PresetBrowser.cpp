@@ -99,20 +99,10 @@ void VoiceEditor::savePreset()
         return;
     }
 
-    chooser = std::make_unique<juce::FileChooser> ("Save Quillarex preset", suggestedPresetFile(), "*.qxpreset", true, false, nullptr);
-    chooserOpen = true;
-
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [safeEditor = juce::WeakReference<VoiceEditor> (this)] (const juce::FileChooser& dialog)
-                          {
-                              if (auto* editor = safeEditor.get())
-                              {
-                                  editor->chooserOpen = false;
-                                  if (dialog.getResult() != juce::File())
-                                      editor->showPresetResult (editor->library.save (dialog.getResult()));
-                              }
-                          });
+    openPresetDialog ("Save Quillarex preset", suggestedPresetFile(),
+                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                          | juce::FileBrowserComponent::warnAboutOverwriting,
+                      [] (VoicePresetLibrary& presets, const juce::File& file) { return presets.save (file); });
 }
 
 juce::File VoiceEditor::suggestedPresetFile() const
@@ -125,19 +115,26 @@ void VoiceEditor::loadPreset()
     if (chooserOpen)
         return;
 
-    chooser = std::make_unique<juce::FileChooser> ("Load Quillarex preset", library.folder, "*.qxpreset", true, false, nullptr);
+    openPresetDialog ("Load Quillarex preset", library.folder,
+                      juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                      [] (VoicePresetLibrary& presets, const juce::File& file) { return presets.load (file); });
+}
+
+void VoiceEditor::openPresetDialog (const juce::String& title, const juce::File& start, int dialogFlags, PresetFileAction action)
+{
+    chooser = std::make_unique<juce::FileChooser> (title, start, "*.qxpreset", true, false, nullptr);
     chooserOpen = true;
 
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeEditor = juce::WeakReference<VoiceEditor> (this)] (const juce::FileChooser& dialog)
-                          {
-                              if (auto* editor = safeEditor.get())
-                              {
-                                  editor->chooserOpen = false;
-                                  if (dialog.getResult() != juce::File())
-                                      editor->showPresetResult (editor->library.load (dialog.getResult()));
-                              }
-                          });
+    // The dialog may end after the editor closed; its result is then dropped.
+    chooser->launchAsync (dialogFlags, [safeEditor = juce::WeakReference<VoiceEditor> (this), action] (const juce::FileChooser& dialog)
+    {
+        if (auto* editor = safeEditor.get())
+        {
+            editor->chooserOpen = false;
+            if (dialog.getResult() != juce::File()) // not cancelled
+                editor->showPresetResult (action (editor->library, dialog.getResult()));
+        }
+    });
 }
 
 void VoiceEditor::updatePresetDisplay()
