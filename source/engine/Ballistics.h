@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FastMath.h"
+
 namespace voice
 {
 // Coefficient of a one-pole follower with time constant `seconds`:
 // exp(-1 / (t * fs)), evaluated in double and applied in single precision.
 inline float ballisticCoefficient (double seconds, double sampleRate) noexcept
 {
-    return (float) std::exp (-1.0 / (seconds * sampleRate));
+    return (float) fastExp (std::max (-700.0, -1.0 / (seconds * sampleRate)));
 }
 
 // s <- x + (s - x) * c, with the attack coefficient while x is above s.
@@ -18,8 +20,23 @@ inline void follow (float& state, float x, float attack, float release) noexcept
     state = x + (state - x) * (x > state ? attack : release);
 }
 
-inline float decibels (float linear) noexcept     { return 20.0f * std::log10 (std::max (1.0e-12f, linear)); }
-inline float gainFromDecibels (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+// The gain computers call these several times per sample, hence the fast
+// double-precision forms: they round to the library's float result or next to it.
+inline float decibels (float linear) noexcept
+{
+    return (float) (20.0 * fastLog10 (std::max (1.0e-12f, linear)));
+}
+
+// 10 log10 of a power: the level of its square root in dB, without the root.
+inline float powerDecibels (float power) noexcept
+{
+    return (float) (10.0 * fastLog10 (std::max (1.0e-24f, power)));
+}
+
+inline float gainFromDecibels (float db) noexcept
+{
+    return (float) fastExp (std::clamp (db * 0.11512925464970229, -700.0, 700.0)); // ln(10) / 20
+}
 
 // 10^(dB / 20), recomputed only when the level changes: held and settled
 // levels (a released follower, a fixed makeup) then cost nothing.

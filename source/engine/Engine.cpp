@@ -164,6 +164,7 @@ void Engine::run (juce::AudioBuffer<float>& buffer, int s0, int n, const Setting
         return;
 
     float* out[2] { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
+    float smallestWet = 1.0f;
 
     for (int i = 0; i < n; ++i)
     {
@@ -191,7 +192,7 @@ void Engine::run (juce::AudioBuffer<float>& buffer, int s0, int n, const Setting
         }
 
         const auto comp = compressor.process (u[0], u[1], compression, makeup, model, rate);
-        compReduction = std::max (compReduction, comp.reduction);
+        smallestWet = std::min (smallestWet, comp.wet);
 
         const float t0 = equaliser.process (0, u[0] * comp.gain, tone);
         const float t1 = equaliser.process (1, u[1] * comp.gain, tone);
@@ -219,5 +220,7 @@ void Engine::run (juce::AudioBuffer<float>& buffer, int s0, int n, const Setting
                 out[c][s0 + i] = f;
         }
     }
+
+    compReduction = std::max (compReduction, Compressor::reductionOf (smallestWet));
 }
 } // namespace voice

@@ -7,16 +7,17 @@
 
 namespace voice
 {
-// exp(y) for 0 <= y <= 20, to about 1e-13 relative: range reduction by ln 2
-// and a degree-10 Taylor polynomial on |r| <= ln 2 / 2.
-inline double expOfPositive (double y) noexcept
+// exp(y) for -700 <= y <= 700, to about 1e-10 relative: range reduction by
+// ln 2 and a degree-8 polynomial on |r| <= ln 2 / 2. Branch-free, so loops of
+// it vectorise, and several times cheaper than the library's exp.
+inline double fastExp (double y) noexcept
 {
-    const double n = std::nearbyint (y * 1.4426950408889634);
+    // Adding 1.5 * 2^52 rounds to the nearest integer without a library call.
+    constexpr double roundingShift = 6755399441055744.0;
+    const double n = (y * 1.4426950408889634 + roundingShift) - roundingShift;
     const double r = (y - n * 0.6931471803691238) - n * 1.9082149292705877e-10;
 
-    double p = 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
+    double p = 1.0 / 40320.0;
     p = p * r + 1.0 / 5040.0;
     p = p * r + 1.0 / 720.0;
     p = p * r + 1.0 / 120.0;
@@ -26,32 +27,63 @@ inline double expOfPositive (double y) noexcept
     p = p * r + 1.0;
     p = p * r + 1.0;
 
-    const auto bits = (std::int64_t) (n + 1023.0) << 52;
+    const auto bits = (std::uint64_t) ((std::int64_t) n + 1023) << 52;
     double scale;
     std::memcpy (&scale, &bits, sizeof scale);
     return p * scale;
 }
 
-// Single-precision tanh, within 2 ulps of the C library's tanhf over the whole
-// float range, at about half its cost: the saturation stages call it four
-// times per oversampled sample and channel. Evaluated in double, so the
-// cancellation in (e - 1) costs nothing; small arguments use the odd series.
+// log10(x) for positive normal x, to about 1e-12: the mantissa is brought to
+// [sqrt(1/2), sqrt(2)) by integer arithmetic on the bits, then
+// log(m) = 2 atanh((m - 1) / (m + 1)) as an odd series.
+inline double fastLog10 (double x) noexcept
+{
+    constexpr std::uint64_t sqrtHalfBits = 0x3fe6a09e667f3bcdull;
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    const std::uint64_t shifted = bits - sqrtHalfBits;
+    const auto exponent = (double) ((std::int64_t) shifted >> 52);
+    const std::uint64_t mantissaBits = bits - (shifted & 0xfff0000000000000ull);
+    double m; // x = m * 2^exponent, m in [sqrt(1/2), sqrt(2))
+    std::memcpy (&m, &mantissaBits, sizeof m);
+
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    double p = 1.0 / 13.0;
+    p = p * s2 + 1.0 / 11.0;
+    p = p * s2 + 1.0 / 9.0;
+    p = p * s2 + 1.0 / 7.0;
+    p = p * s2 + 1.0 / 5.0;
+    p = p * s2 + 1.0 / 3.0;
+    p = p * s2 + 1.0;
+    const double naturalLog = 2.0 * s * p;
+    return exponent * 0.30102999566398120 + naturalLog * 0.43429448190325182;
+}
+
+// Single-precision tanh to within 5e-7 absolute (a few ulps near +-1, where
+// only the absolute error matters to a waveshaper): a rational minimax
+// approximation on [-7.9, 7.9]. Branch-free, so the oversampled loops that
+// call it for every sample vectorise; NaN stays NaN.
 inline float fastTanh (float x) noexcept
 {
-    const double a = std::min (std::fabs ((double) x), 10.0); // tanhf(10) rounds to 1
-    double t;
+    constexpr float limit = 7.90531110763549805f; // beyond it the ratio rounds to +-1
+    const float clamped = x > limit ? limit : (x < -limit ? -limit : x);
+    const float x2 = clamped * clamped;
 
-    if (a < 0.1)
-    {
-        const double a2 = a * a;
-        t = a * (1.0 + a2 * (-1.0 / 3.0 + a2 * (2.0 / 15.0 + a2 * (-17.0 / 315.0 + a2 * (62.0 / 2835.0 + a2 * (-1382.0 / 155925.0))))));
-    }
-    else
-    {
-        const double e = expOfPositive (2.0 * a);
-        t = (e - 1.0) / (e + 1.0);
-    }
+    float p = -2.76076847742355e-16f;
+    p = p * x2 + 2.00018790482477e-13f;
+    p = p * x2 - 8.60467152213735e-11f;
+    p = p * x2 + 5.12229709037114e-08f;
+    p = p * x2 + 1.48572235717979e-05f;
+    p = p * x2 + 6.37261928875436e-04f;
+    p = p * x2 + 4.89352455891786e-03f;
 
-    return (float) std::copysign (t, (double) x);
+    float q = 1.19825839466702e-06f;
+    q = q * x2 + 1.18534705686654e-04f;
+    q = q * x2 + 2.26843463243900e-03f;
+    q = q * x2 + 4.89352518554385e-03f;
+
+    // Below 4e-4, tanh(x) rounds to x itself.
+    return std::abs (x) < 0.0004f ? x : clamped * p / q;
 }
 } // namespace voice

@@ -105,7 +105,7 @@ TEST (Compressor, ModelValuesSelectFetOptoAndSeries)
 
         const float g = expected[(size_t) model];
         EXPECT_FLOAT_EQ (r.gain, 1.0f + amount * (g - 1.0f)) << "model " << model;
-        EXPECT_NEAR (r.reduction, -20.0f * std::log10 (1.0f + amount * (g - 1.0f)), 1.0e-4f);
+        EXPECT_NEAR (r.reductionDb(), -20.0f * std::log10 (1.0f + amount * (g - 1.0f)), 1.0e-4f);
     }
 }
 
@@ -117,7 +117,7 @@ TEST (Compressor, ZeroAmountIsTransparentWhateverTheMakeup)
     {
         const auto r = compressor.process (1.0f, 1.0f, 0.0f, 12.0f, 0.0f, rate);
         ASSERT_EQ (r.gain, 1.0f);
-        ASSERT_EQ (r.reduction, 0.0f);
+        ASSERT_EQ (r.reductionDb(), 0.0f);
     }
 }
 

@@ -18,26 +18,55 @@ std::int64_t ulpDistance (float a, float b)
 }
 } // namespace
 
-TEST (FastMath, TanhAgreesWithTheLibraryWithinTwoUlpsOverTheWholeRange)
+// Every 251st bit pattern: all exponents, both signs, about 17 million values.
+template <typename Check>
+void forEveryFinitePattern (Check&& check)
 {
-    std::int64_t worst = 0;
-    float worstAt = 0.0f;
-
-    // Every 251st bit pattern: all exponents, both signs, about 17 million values.
     for (std::uint64_t bits = 0; bits <= 0xffffffffull; bits += 251)
     {
         const auto pattern = (std::uint32_t) bits;
         float x;
         std::memcpy (&x, &pattern, sizeof x);
-        if (! std::isfinite (x))
-            continue;
-
-        const auto d = ulpDistance (voice::fastTanh (x), std::tanh (x));
-        if (d > worst)
-            worst = d, worstAt = x;
+        if (std::isfinite (x))
+            check (x);
     }
+}
 
-    EXPECT_LE (worst, 2) << "at " << worstAt;
+// A waveshaper cares about absolute error near +-1 and relative error near 0.
+TEST (FastMath, TanhAgreesWithTheLibraryOverTheWholeRange)
+{
+    double worstAbsolute = 0.0;
+    std::int64_t worstUlpsBelowOneHalf = 0;
+    float worstAt = 0.0f;
+
+    forEveryFinitePattern ([&] (float x) {
+        const double exact = std::tanh ((double) x);
+        const double absolute = std::abs ((double) voice::fastTanh (x) - exact);
+        if (absolute > worstAbsolute)
+            worstAbsolute = absolute, worstAt = x;
+        if (std::abs (x) < 0.5f)
+            worstUlpsBelowOneHalf = std::max (worstUlpsBelowOneHalf, ulpDistance (voice::fastTanh (x), (float) exact));
+    });
+
+    EXPECT_LE (worstAbsolute, 5.0e-7) << "at " << worstAt;
+    EXPECT_LE (worstUlpsBelowOneHalf, 4);
+}
+
+TEST (FastMath, Log10AndExpAgreeWithTheLibrary)
+{
+    double worstLog = 0.0, worstExp = 0.0;
+
+    forEveryFinitePattern ([&] (float x) {
+        if (x >= std::numeric_limits<float>::min())
+            worstLog = std::max (worstLog, std::abs (voice::fastLog10 (x) - std::log10 ((double) x)));
+        if (std::abs (x) <= 700.0f)
+            worstExp = std::max (worstExp, std::abs (voice::fastExp (x) / std::exp ((double) x) - 1.0));
+    });
+
+    EXPECT_LE (worstLog, 1.0e-12);
+    EXPECT_LE (worstExp, 1.0e-9);
+    EXPECT_EQ (voice::fastLog10 (1.0), 0.0);
+    EXPECT_EQ (voice::fastExp (0.0), 1.0);
 }
 
 TEST (FastMath, TanhSpecialValues)

@@ -116,6 +116,7 @@ TEST_P (Golden, MatchesTheRecording)
 
     const bool exact = flag ("QUILLAREX_GOLDEN_EXACT");
     int renders = 0, bitIdentical = 0;
+    float worstShareOfTolerance = 0.0f; // the margin left, for the note
 
     for (double rate : golden::rates)
         for (int channels : golden::layouts)
@@ -149,6 +150,7 @@ TEST_P (Golden, MatchesTheRecording)
                     {
                         const size_t i = k * (size_t) recording.stride;
                         const float difference = std::abs (rendered[i] - expected[k]);
+                        worstShareOfTolerance = std::max (worstShareOfTolerance, difference / tolerance);
                         if (! (difference <= tolerance)) // also catches NaN
                         {
                             ADD_FAILURE() << std::setprecision (9) << where << ", channel " << c << ", sample " << i
@@ -169,7 +171,8 @@ TEST_P (Golden, MatchesTheRecording)
 
     if (bitIdentical < renders && ! exact)
         std::cout << "note: " << scenario.name << ": " << renders - bitIdentical << " of " << renders
-                  << " renders are within tolerance but not bit-identical to the recording\n";
+                  << " renders are within tolerance but not bit-identical to the recording; the largest difference is "
+                  << std::setprecision (2) << 100.0f * worstShareOfTolerance << " % of its tolerance\n";
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenarios, Golden, testing::Range ((size_t) 0, golden::scenarios().size()),

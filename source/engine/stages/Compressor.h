@@ -22,9 +22,15 @@ public:
 
     struct Result
     {
-        float gain;       // applied to both channels
-        float reduction;  // wet-weighted reduction without makeup, dB >= 0
+        float gain;  // applied to both channels
+        float wet;   // the wet-weighted gain without makeup, for the meter
+
+        // Reduction in dB >= 0. Falls as wet rises, so a block's largest
+        // reduction is that of its smallest wet gain: one logarithm per block.
+        float reductionDb() const noexcept { return reductionOf (wet); }
     };
+
+    static float reductionOf (float wet) noexcept { return std::max (0.0f, -decibels (wet)); }
 
     // amount c 0..1, makeup dB, model 0 FET .. 2 Series (fractional between)
     Result process (float uL, float uR, float amount, float makeup, float model, double sampleRate) noexcept
@@ -38,8 +44,7 @@ public:
                                       : gO + (model - 1.0f) * (gF * gS - gO);
 
         const float wet = std::max (1.0e-8f, 1.0f + amount * (g - 1.0f));
-        return { 1.0f + amount * (makeupGain (makeup) * g - 1.0f),
-                 std::max (0.0f, -decibels (wet)) };
+        return { 1.0f + amount * (makeupGain (makeup) * g - 1.0f), wet };
     }
 
 private:

@@ -60,12 +60,14 @@ public:
         follow (fullPower, full, fullAttack, fullRelease);
         follow (bandPower, band, bandAttack, bandRelease);
 
-        const float level = decibels (std::sqrt (std::max (0.0f, fullPower)));
+        const double fullLog = fastLog10 (std::max (1.0e-24f, fullPower));
+        const float level = (float) (10.0 * fullLog);
         float target = 0.0f;
 
         if (level >= -60.0f)
         {
-            const float share = 10.0f * std::log10 (std::max (1.0e-12f, bandPower) / std::max (1.0e-12f, fullPower));
+            // The level guarantees fullPower >= 1e-6 here, so its floor of 1e-12 never applies.
+            const auto share = (float) (10.0 * (fastLog10 (std::max (1.0e-12f, bandPower)) - fullLog));
             const float excess = share - (-14.0f * amount - 6.0f);
             target = std::max (0.0f, std::min (1.5f * amount * excess, 16.0f * amount));
         }

@@ -35,7 +35,7 @@ float Dynamics::gain (float x, float amount, bool optical, double sampleRate) no
 
     follow (detectorLevel, x, c.detectorAttack[flavour], c.detectorRelease[flavour]);
 
-    const float level = decibels (optical ? std::sqrt (std::max (0.0f, detectorLevel)) : detectorLevel);
+    const float level = optical ? powerDecibels (detectorLevel) : decibels (detectorLevel);
     const float threshold = optical ? -14.0f * amount - 18.0f : -22.0f * amount - 14.0f;
     const float overshoot = level - threshold;
     const float knee = optical ? 8.0f : 5.0f;
@@ -61,7 +61,7 @@ float Dynamics::gain (float x, float amount, bool optical, double sampleRate) no
         // Program-dependent release: longer after sustained reduction.
         const float q = slowReduction / 12.0f;
         const double seconds = q < 0.0f ? 0.22 : 0.22 + 1.6 * (double) std::min (1.0f, q);
-        coefficient = ballisticCoefficient (std::max (0.00001, seconds), sampleRate);
+        coefficient = ballisticCoefficient (seconds, sampleRate);
     }
     else
     {
