@@ -40,19 +40,24 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
     const int length = (int) std::floor (0.02 * rate);
     const int oversampledLength = (int) std::floor (0.02 * oversamplingFactor * rate);
     const std::pair<Ramp*, float> initial[] {
-        { &ramps.drive, 0.0f },       { &ramps.tape, 0.0f },         { &ramps.compression, 0.0f },
-        { &ramps.makeup, 0.0f },      { &ramps.tone, 1.0f },         { &ramps.deEssing, 0.0f },
-        { &ramps.air, 0.0f },         { &ramps.inputGain, 1.0f },    { &ramps.outputGain, 1.0f },
-        { &ramps.mix, 1.0f },         { &ramps.bypass, 0.0f },       { &ramps.saturation, 0.0f },
-        { &ramps.preampCharacter, 0.0f }, { &ramps.compressorModel, 2.0f }, { &ramps.deEsserMode, 0.0f },
-        { &ramps.airCharacter, 1.0f },    { &ramps.listen, 0.0f },
+        { &mainRamps[compression], 0.0f }, { &mainRamps[makeup], 0.0f },      { &mainRamps[tone], 1.0f },
+        { &mainRamps[deEssing], 0.0f },    { &mainRamps[air], 0.0f },         { &mainRamps[outputGain], 1.0f },
+        { &mainRamps[mix], 1.0f },         { &mainRamps[bypass], 0.0f },      { &mainRamps[saturation], 0.0f },
+        { &mainRamps[compressorModel], 2.0f }, { &mainRamps[deEsserMode], 0.0f },
+        { &mainRamps[airCharacter], 1.0f },    { &mainRamps[listen], 0.0f },
+        { &inputGainRamp, 1.0f },          { &preampCharacterRamp, 0.0f },
     };
 
     for (auto [ramp, value] : initial)
     {
-        const bool oversampled = ramp == &ramps.drive || ramp == &ramps.tape;
-        ramp->setLength (oversampled ? oversampledLength : length);
+        ramp->setLength (length);
         ramp->setCurrentAndTarget (value);
+    }
+
+    for (auto* ramp : { &driveRamp, &tapeRamp })
+    {
+        ramp->setLength (oversampledLength);
+        ramp->setCurrentAndTarget (0.0f);
     }
 
     inputPeak = outputPeak = compReduction = dsReduction = 0.0f;
@@ -60,24 +65,30 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
 
 void Engine::setTargets (const Settings& s) noexcept
 {
-    ramps.drive.setTarget (s.preOn ? s.drive * 0.01f : 0.0f);
-    ramps.tape.setTarget (s.tapeOn ? s.tape * 0.01f : 0.0f);
-    ramps.compression.setTarget (s.compOn ? s.comp * 0.01f : 0.0f);
-    ramps.makeup.setTarget (s.makeup);
-    ramps.tone.setTarget (s.toneOn ? 1.0f : 0.0f);
-    ramps.deEssing.setTarget (s.dsOn ? s.ds * 0.01f : 0.0f);
-    ramps.air.setTarget (s.airOn ? s.air * 0.01f : 0.0f);
-    ramps.inputGain.setTarget (std::pow (10.0f, s.input / 20.0f));
-    ramps.outputGain.setTarget (std::pow (10.0f, s.output / 20.0f));
-    ramps.mix.setTarget (s.mix * 0.01f);
-    ramps.bypass.setTarget (s.bypass ? 1.0f : 0.0f);
+    driveRamp.setTarget (s.preOn ? s.drive * 0.01f : 0.0f);
+    tapeRamp.setTarget (s.tapeOn ? s.tape * 0.01f : 0.0f);
+    inputGainRamp.setTarget (std::pow (10.0f, s.input / 20.0f));
+    preampCharacterRamp.setTarget (s.preMode);
+
     const bool saturating = (s.preOn && s.drive > 0.0001f) || (s.tapeOn && s.tape > 0.0001f);
-    ramps.saturation.setTarget (saturating ? 1.0f : 0.0f);
-    ramps.preampCharacter.setTarget (s.preMode);
-    ramps.compressorModel.setTarget (s.compMode);
-    ramps.deEsserMode.setTarget (s.dsMode);
-    ramps.airCharacter.setTarget (s.airMode);
-    ramps.listen.setTarget (s.dsListen ? 1.0f : 0.0f);
+    const std::pair<MainRamp, float> targets[] {
+        { compression, s.compOn ? s.comp * 0.01f : 0.0f },
+        { makeup, s.makeup },
+        { tone, s.toneOn ? 1.0f : 0.0f },
+        { deEssing, s.dsOn ? s.ds * 0.01f : 0.0f },
+        { air, s.airOn ? s.air * 0.01f : 0.0f },
+        { outputGain, std::pow (10.0f, s.output / 20.0f) },
+        { mix, s.mix * 0.01f },
+        { bypass, s.bypass ? 1.0f : 0.0f },
+        { saturation, saturating ? 1.0f : 0.0f },
+        { compressorModel, s.compMode },
+        { deEsserMode, s.dsMode },
+        { airCharacter, s.airMode },
+        { listen, s.dsListen ? 1.0f : 0.0f },
+    };
+
+    for (auto [ramp, target] : targets)
+        mainRamps[ramp].setTarget (target);
 }
 
 void Engine::process (juce::AudioBuffer<float>& buffer, const Settings& settings, bool hostBypass) noexcept
@@ -108,116 +119,139 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const Settings& settings
 
 void Engine::run (juce::AudioBuffer<float>& buffer, int s0, int n, const Settings& settings, bool hostBypass) noexcept
 {
-    const int channels = buffer.getNumChannels();
+    // A mono track runs one channel: with both inputs equal, the linked
+    // detectors see exactly what they would see for two.
+    const int channels = std::min (2, buffer.getNumChannels());
     if (channels < 1)
         return;
 
-    const float* inL = buffer.getReadPointer (0);
-    const float* inR = buffer.getReadPointer (std::min (1, channels - 1));
-    float* chain[2] { work.getWritePointer (0), work.getWritePointer (1) }; // trimmed, then saturated
-    float* delayed[2] { side.getWritePointer (0), side.getWritePointer (1) };
+    takeInput (buffer, s0, n, channels);
+    saturate (n, channels);
+
+    // Per-chunk updates.
+    preampCharacterRamp.skip (n);
+    equaliser.updateChunk (settings, n, rate);
+    deEsser.setSplitFrequency (equaliser.smoothedFrequencies().sibilanceHz);
+
+    finish (buffer, s0, n, channels, hostBypass);
+}
+
+// Guard, meter, dry delay and trim.
+void Engine::takeInput (const juce::AudioBuffer<float>& buffer, int s0, int n, int channels) noexcept
+{
     float* trimGain = side.getWritePointer (2);
 
-    // Input stage: guard, meter, dry delay, trim.
     for (int j = 0; j < n; ++j)
     {
-        const float g = ramps.inputGain.next();
+        const float g = inputGainRamp.next();
         trimGain[j] = g;
+        const auto read = (size_t) ((dryWrite - latencySamples + dryLength) % dryLength);
 
-        const float x[2] { finiteOrZero (inL[s0 + j]), finiteOrZero (inR[s0 + j]) };
-        inputPeak = std::max ({ inputPeak, std::abs (x[0]), std::abs (x[1]) });
-
-        const int read = (dryWrite - latencySamples + dryLength) % dryLength;
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < channels; ++c)
         {
-            dry[c][dryWrite] = x[c];
-            delayed[c][j] = dry[c][read];
-            chain[c][j] = x[c] * g;
+            const float x = finiteOrZero (buffer.getSample (c, s0 + j));
+            inputPeak = std::max (inputPeak, std::abs (x));
+
+            auto& line = dry[(size_t) c];
+            line[(size_t) dryWrite] = x;
+            side.getWritePointer (c)[j] = line[read];
+            work.getWritePointer (c)[j] = x * g;
         }
 
         dryWrite = (dryWrite + 1) % dryLength;
     }
+}
 
-    // Oversampled section: preamp, then tape.
-    juce::dsp::AudioBlock<float> block (work.getArrayOfWritePointers(), 2, 0, (size_t) n);
+// The oversampled section: preamp, then tape.
+void Engine::saturate (int n, int channels) noexcept
+{
+    juce::dsp::AudioBlock<float> block (work.getArrayOfWritePointers(), (size_t) channels, 0, (size_t) n);
     auto up = oversampler->processSamplesUp (block);
-    const float character = ramps.preampCharacter.current();
-    float* upL = up.getChannelPointer (0);
-    float* upR = up.getChannelPointer (1);
+    const auto length = (int) up.getNumSamples();
+    const float character = preampCharacterRamp.current();
+    float* left = up.getChannelPointer (0);
+    float* right = channels > 1 ? up.getChannelPointer (1) : nullptr;
 
-    for (size_t k = 0; k < up.getNumSamples(); ++k)
+    if (driveRamp.isSmoothing() || tapeRamp.isSmoothing())
     {
-        preamp.setDrive (ramps.drive.next());
-        tape.setAmount (ramps.tape.next());
-        upL[k] = tape.process (0, preamp.process (upL[k], character));
-        upR[k] = tape.process (1, preamp.process (upR[k], character));
+        for (int k = 0; k < length; ++k)
+        {
+            preamp.setDrive (driveRamp.next());
+            tape.setAmount (tapeRamp.next());
+            left[k] = tape.process (0, preamp.process (left[k], character));
+            if (right != nullptr)
+                right[k] = tape.process (1, preamp.process (right[k], character));
+        }
+    }
+    else
+    {
+        preamp.setDrive (driveRamp.current());
+        tape.setAmount (tapeRamp.current());
+        for (int c = 0; c < channels; ++c)
+            preamp.process (up.getChannelPointer ((size_t) c), length, character);
+        tape.process (left, right, length);
     }
 
     oversampler->processSamplesDown (block);
+}
 
-    // Per-chunk updates.
-    ramps.preampCharacter.skip (n);
-    equaliser.updateChunk (settings, n, rate);
-    deEsser.setSplitFrequency (equaliser.smoothedFrequencies().sibilanceHz);
+// Compressor, equaliser, de-esser, air band, mix, listen, output trim, bypass.
+void Engine::finish (juce::AudioBuffer<float>& buffer, int s0, int n, int channels, bool hostBypass) noexcept
+{
+    const float* chain[2] { work.getReadPointer (0), work.getReadPointer (channels - 1) };
+    const float* delayed[2] { side.getReadPointer (0), side.getReadPointer (channels - 1) };
+    const float* trimGain = side.getReadPointer (2);
+    float* out[2] { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
 
-    if (n <= 0)
-        return;
+    // Settled ramps are read once for the chunk rather than stepped per sample.
+    const bool gliding = std::any_of (mainRamps.begin(), mainRamps.end(), [] (const Ramp& r) { return r.isSmoothing(); });
+    MainValues v {};
+    for (size_t k = 0; k < v.size(); ++k)
+        v[k] = mainRamps[k].current();
 
-    float* out[2] { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
     float smallestWet = 1.0f;
 
     for (int i = 0; i < n; ++i)
     {
-        const float p = ramps.saturation.next();
-        const float compression = ramps.compression.next();
-        const float makeup = ramps.makeup.next();
-        const float tone = ramps.tone.next();
-        const float deEssing = ramps.deEssing.next();
-        const float air = ramps.air.next();
-        const float m = ramps.mix.next();
-        const float go = ramps.outputGain.next();
-        const float b = ramps.bypass.next();
-        const float model = ramps.compressorModel.next();
-        const float deEsserMode = ramps.deEsserMode.next();
-        const float airCharacter = ramps.airCharacter.next();
-        const float l = ramps.listen.next();
+        if (gliding)
+            for (size_t k = 0; k < v.size(); ++k)
+                v[k] = mainRamps[k].next();
 
         float r[2], d[2], u[2];
         for (int c = 0; c < 2; ++c)
         {
             r[c] = delayed[c][i];
             d[c] = r[c] * trimGain[i];
-            const float v = chain[c][i];
-            u[c] = d[c] + p * (v - d[c]);
+            const float x = chain[c][i];
+            u[c] = d[c] + v[saturation] * (x - d[c]);
         }
 
-        const auto comp = compressor.process (u[0], u[1], compression, makeup, model, rate);
+        const auto comp = compressor.process (u[0], u[1], v[compression], v[makeup], v[compressorModel], rate);
         smallestWet = std::min (smallestWet, comp.wet);
 
-        const float t0 = equaliser.process (0, u[0] * comp.gain, tone);
-        const float t1 = equaliser.process (1, u[1] * comp.gain, tone);
+        const float t0 = equaliser.process (0, u[0] * comp.gain, v[tone]);
+        const float t1 = channels > 1 ? equaliser.process (1, u[1] * comp.gain, v[tone]) : t0;
 
-        const auto ds = deEsser.process (t0, t1, deEssing, deEsserMode);
+        const auto ds = deEsser.process (t0, t1, v[deEssing], v[deEsserMode]);
         dsReduction = std::max (dsReduction, ds.reductionDb);
 
-        airBand.update (ds.levelDb, air, airCharacter);
+        airBand.update (ds.levelDb, v[air], v[airCharacter]);
 
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < channels; ++c)
         {
             const float a = airBand.process (c, ds.out[c]);
-            const float mixed = d[c] + m * (a - d[c]);
-            const float heard = mixed + l * (ds.removed[c] - mixed);
-            const float wet = heard * go;
+            const float mixed = d[c] + v[mix] * (a - d[c]);
+            const float heard = mixed + v[listen] * (ds.removed[c] - mixed);
+            const float wet = heard * v[outputGain];
 
+            const float b = v[bypass];
             float f = wet + b * (r[c] - wet);
             if (b >= 1.0f || hostBypass)
                 f = r[c];
 
             f = finiteOrZero (f);
             outputPeak = std::max (outputPeak, std::abs (f));
-
-            if (out[c] != nullptr)
-                out[c][s0 + i] = f;
+            out[c][s0 + i] = f;
         }
     }
 

@@ -45,7 +45,18 @@ public:
     static constexpr int dryLength = 4096;
 
 private:
+    // The ramps that glide at the base rate, read together once per sample.
+    enum MainRamp
+    {
+        saturation, compression, makeup, tone, deEssing, air, mix, outputGain, bypass,
+        compressorModel, deEsserMode, airCharacter, listen, numMainRamps
+    };
+    using MainValues = std::array<float, numMainRamps>;
+
     void run (juce::AudioBuffer<float>& buffer, int start, int n, const Settings& settings, bool hostBypass) noexcept;
+    void takeInput (const juce::AudioBuffer<float>& buffer, int start, int n, int channels) noexcept;
+    void saturate (int n, int channels) noexcept;
+    void finish (juce::AudioBuffer<float>& buffer, int start, int n, int channels, bool hostBypass) noexcept;
     void setTargets (const Settings& settings) noexcept;
 
     double rate = 48000.0;
@@ -65,12 +76,9 @@ private:
     DeEsser deEsser;
     AirBand airBand;
 
-    struct Ramps
-    {
-        Ramp drive, tape, compression, makeup, tone, deEssing, air, inputGain, outputGain,
-             mix, bypass, saturation, preampCharacter, compressorModel, deEsserMode,
-             airCharacter, listen;
-    } ramps;
+    Ramp driveRamp, tapeRamp;                // oversampled rate
+    Ramp inputGainRamp, preampCharacterRamp; // read per sample and per chunk
+    std::array<Ramp, numMainRamps> mainRamps;
 
     JUCE_DECLARE_NON_COPYABLE (Engine)
 };

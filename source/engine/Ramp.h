@@ -26,6 +26,7 @@ public:
     float next() noexcept                           { return value.getNextValue(); }
     float skip (int steps) noexcept                 { return value.skip (steps); }
     float current() const noexcept                  { return value.getCurrentValue(); }
+    bool isSmoothing() const noexcept               { return value.isSmoothing(); }
 
     static bool nearlyEqual (float a, float b) noexcept
     {

@@ -20,8 +20,10 @@ public:
         warmGain = 1.0f + 12.0f * d;
         warmBias = 0.14f * d;
         warmOffset = fastTanh (warmBias);
-        warmNormaliser = (1.0f - warmOffset * warmOffset) * warmGain;
+        warmScale = 1.0f / ((1.0f - warmOffset * warmOffset) * warmGain);
         cleanGain = 1.0f + 2.0f * d;
+        biteScale = 1.0f / biteGain;
+        cleanScale = 1.0f / cleanGain;
     }
 
     // x: oversampled input; character: 0 Warm, 1 Bite, 2 Clean, fractional between.
@@ -34,18 +36,30 @@ public:
 
         if (character <= 1.0f)
         {
-            const float warm = (fastTanh (warmGain * x + warmBias) - warmOffset) / warmNormaliser;
+            const float warm = (fastTanh (warmGain * x + warmBias) - warmOffset) * warmScale;
             // Pure Warm, the usual case, needs no Bite curve: the crossfade would add exactly 0.
-            shaped = character == 0.0f ? warm : warm + character * (fastTanh (biteGain * x) / biteGain - warm);
+            shaped = character == 0.0f ? warm : warm + character * (fastTanh (biteGain * x) * biteScale - warm);
         }
         else
         {
-            const float bite = fastTanh (biteGain * x) / biteGain;
-            const float clean = fastTanh (cleanGain * x) / cleanGain;
+            const float bite = fastTanh (biteGain * x) * biteScale;
+            const float clean = fastTanh (cleanGain * x) * cleanScale;
             shaped = bite + (character - 1.0f) * (clean - bite);
         }
 
         return x + drive * (shaped - x);
+    }
+
+    // A run of samples at a settled drive and character. The samples are
+    // independent, so the compiler unswitches the curve choice and
+    // vectorises the loop.
+    void process (float* x, int n, float character) const noexcept
+    {
+        if (drive == 0.0f)
+            return;
+
+        for (int i = 0; i < n; ++i)
+            x[i] = process (x[i], character);
     }
 
 private:
@@ -54,7 +68,9 @@ private:
     float warmGain = 1.0f;
     float warmBias = 0.0f;
     float warmOffset = 0.0f;
-    float warmNormaliser = 1.0f;
+    float warmScale = 1.0f;
     float cleanGain = 1.0f;
+    float biteScale = 1.0f;
+    float cleanScale = 1.0f;
 };
 } // namespace voice
