@@ -34,6 +34,14 @@ voice::Settings everyStageOff()
     return s;
 }
 
+// Every stage off but one, to see where the time goes.
+voice::Settings onlyStage (bool voice::Settings::*stage)
+{
+    auto s = everyStageOff();
+    s.*stage = true;
+    return s;
+}
+
 void reportRealTimeFactor (benchmark::State& state, double sampleRate, int samplesPerIteration = blockSize)
 {
     state.counters["rtf"] = benchmark::Counter (samplesPerIteration / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
@@ -99,6 +107,12 @@ BENCHMARK_CAPTURE (engine, every_stage_off_48k, everyStageOff(), 48000.0);
 BENCHMARK_CAPTURE (engine, defaults_44k1, voice::Settings {}, 44100.0);
 BENCHMARK_CAPTURE (engine, defaults_96k, voice::Settings {}, 96000.0);
 BENCHMARK_CAPTURE (engine, defaults_mono_48k, voice::Settings {}, 48000.0, 1);
+BENCHMARK_CAPTURE (engine, only_preamp_48k, onlyStage (&voice::Settings::preOn), 48000.0);
+BENCHMARK_CAPTURE (engine, only_tape_48k, onlyStage (&voice::Settings::tapeOn), 48000.0);
+BENCHMARK_CAPTURE (engine, only_compressor_48k, onlyStage (&voice::Settings::compOn), 48000.0);
+BENCHMARK_CAPTURE (engine, only_tone_48k, onlyStage (&voice::Settings::toneOn), 48000.0);
+BENCHMARK_CAPTURE (engine, only_deesser_48k, onlyStage (&voice::Settings::dsOn), 48000.0);
+BENCHMARK_CAPTURE (engine, only_air_48k, onlyStage (&voice::Settings::airOn), 48000.0);
 BENCHMARK (processorSmallHostBlocks);
 BENCHMARK (oversamplerAlone);
 

@@ -14,6 +14,14 @@ inline float ballisticCoefficient (double seconds, double sampleRate) noexcept
     return (float) fastExp (std::max (-700.0, -1.0 / (seconds * sampleRate)));
 }
 
+// The same for a time constant of many samples (|1 / (t * fs)| < 0.01):
+// a short series, exact in float, that loops vectorise.
+inline float smallBallisticCoefficient (double seconds, double sampleRate) noexcept
+{
+    const double y = -1.0 / (seconds * sampleRate);
+    return (float) (1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0)))));
+}
+
 // s <- x + (s - x) * c, with the attack coefficient while x is above s.
 inline void follow (float& state, float x, float attack, float release) noexcept
 {
@@ -21,21 +29,21 @@ inline void follow (float& state, float x, float attack, float release) noexcept
 }
 
 // The gain computers call these several times per sample, hence the fast
-// double-precision forms: they round to the library's float result or next to it.
+// forms, which loops over a block vectorise.
 inline float decibels (float linear) noexcept
 {
-    return (float) (20.0 * fastLog10 (std::max (1.0e-12f, linear)));
+    return scaledLog2 (std::max (1.0e-12f, linear), 6.0205999132796239f); // 20 log10(2)
 }
 
 // 10 log10 of a power: the level of its square root in dB, without the root.
 inline float powerDecibels (float power) noexcept
 {
-    return (float) (10.0 * fastLog10 (std::max (1.0e-24f, power)));
+    return scaledLog2 (std::max (1.0e-24f, power), 3.0102999566398120f);
 }
 
 inline float gainFromDecibels (float db) noexcept
 {
-    return (float) fastExp (std::clamp (db * 0.11512925464970229, -700.0, 700.0)); // ln(10) / 20
+    return fastExp2 (std::clamp (db * 0.16609640474436813f, -126.0f, 127.0f)); // log2(10) / 20
 }
 
 // 10^(dB / 20), recomputed only when the level changes: held and settled

@@ -19,6 +19,7 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
 
     work.setSize (2, blockSize, false, false, true);
     side.setSize (3, blockSize, false, false, true);
+    scratch.setSize (numScratchRows, blockSize, false, false, true);
 
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
         2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
@@ -32,7 +33,7 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
         line.fill (0.0f);
 
     tape.prepare (oversamplingFactor * rate);
-    compressor.reset();
+    compressor.prepare (blockSize);
     equaliser.reset();
     deEsser.prepare (rate);
     airBand.prepare (rate);
@@ -196,65 +197,71 @@ void Engine::saturate (int n, int channels) noexcept
 }
 
 // Compressor, equaliser, de-esser, air band, mix, listen, output trim, bypass.
+// Each stage runs over the whole chunk in a loop of its own: the loops are
+// short enough for the core to overlap consecutive samples.
 void Engine::finish (juce::AudioBuffer<float>& buffer, int s0, int n, int channels, bool hostBypass) noexcept
 {
-    const float* chain[2] { work.getReadPointer (0), work.getReadPointer (channels - 1) };
+    const float* v[numMainRamps];
+    for (int k = 0; k < numMainRamps; ++k)
+    {
+        auto& ramp = mainRamps[(size_t) k];
+        float* row = scratch.getWritePointer (k);
+        if (ramp.isSmoothing())
+            for (int i = 0; i < n; ++i)
+                row[i] = ramp.next();
+        else
+            std::fill (row, row + n, ramp.current());
+        v[k] = row;
+    }
+
+    float* chain[2] { work.getWritePointer (0), work.getWritePointer (channels - 1) };
     const float* delayed[2] { side.getReadPointer (0), side.getReadPointer (channels - 1) };
+    float* trimmedDry[2] { scratch.getWritePointer (dryLeft), scratch.getWritePointer (dryLeft + channels - 1) };
     const float* trimGain = side.getReadPointer (2);
+
+    // The trimmed dry signal, and the saturated signal crossfaded in.
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            trimmedDry[c][i] = delayed[c][i] * trimGain[i];
+            chain[c][i] = trimmedDry[c][i] + v[saturation][i] * (chain[c][i] - trimmedDry[c][i]);
+        }
+
+    float* gain = scratch.getWritePointer (compressorGain);
+    const float smallestWet = compressor.process (chain[0], chain[1], v[compression], v[makeup], v[compressorModel], gain, n, rate);
+    compReduction = std::max (compReduction, Compressor::reductionOf (smallestWet));
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+            chain[c][i] = equaliser.process (c, chain[c][i] * gain[i], v[tone][i]);
+
     float* out[2] { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
-
-    // Settled ramps are read once for the chunk rather than stepped per sample.
-    const bool gliding = std::any_of (mainRamps.begin(), mainRamps.end(), [] (const Ramp& r) { return r.isSmoothing(); });
-    MainValues v {};
-    for (size_t k = 0; k < v.size(); ++k)
-        v[k] = mainRamps[k].current();
-
-    float smallestWet = 1.0f;
 
     for (int i = 0; i < n; ++i)
     {
-        if (gliding)
-            for (size_t k = 0; k < v.size(); ++k)
-                v[k] = mainRamps[k].next();
-
-        float r[2], d[2], u[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            r[c] = delayed[c][i];
-            d[c] = r[c] * trimGain[i];
-            const float x = chain[c][i];
-            u[c] = d[c] + v[saturation] * (x - d[c]);
-        }
-
-        const auto comp = compressor.process (u[0], u[1], v[compression], v[makeup], v[compressorModel], rate);
-        smallestWet = std::min (smallestWet, comp.wet);
-
-        const float t0 = equaliser.process (0, u[0] * comp.gain, v[tone]);
-        const float t1 = channels > 1 ? equaliser.process (1, u[1] * comp.gain, v[tone]) : t0;
-
-        const auto ds = deEsser.process (t0, t1, v[deEssing], v[deEsserMode]);
+        const auto ds = deEsser.process (chain[0][i], chain[1][i], v[deEssing][i], v[deEsserMode][i]);
         dsReduction = std::max (dsReduction, ds.reductionDb);
 
-        airBand.update (ds.levelDb, v[air], v[airCharacter]);
+        airBand.update (ds.levelDb, v[air][i], v[airCharacter][i]);
 
         for (int c = 0; c < channels; ++c)
         {
+            const float r = delayed[c][i];
+            const float d = trimmedDry[c][i];
             const float a = airBand.process (c, ds.out[c]);
-            const float mixed = d[c] + v[mix] * (a - d[c]);
-            const float heard = mixed + v[listen] * (ds.removed[c] - mixed);
-            const float wet = heard * v[outputGain];
+            const float mixed = d + v[mix][i] * (a - d);
+            const float heard = mixed + v[listen][i] * (ds.removed[c] - mixed);
+            const float wet = heard * v[outputGain][i];
 
-            const float b = v[bypass];
-            float f = wet + b * (r[c] - wet);
+            const float b = v[bypass][i];
+            float f = wet + b * (r - wet);
             if (b >= 1.0f || hostBypass)
-                f = r[c];
+                f = r;
 
             f = finiteOrZero (f);
             outputPeak = std::max (outputPeak, std::abs (f));
             out[c][s0 + i] = f;
         }
     }
-
-    compReduction = std::max (compReduction, Compressor::reductionOf (smallestWet));
 }
 } // namespace voice

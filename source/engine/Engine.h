@@ -51,7 +51,9 @@ private:
         saturation, compression, makeup, tone, deEssing, air, mix, outputGain, bypass,
         compressorModel, deEsserMode, airCharacter, listen, numMainRamps
     };
-    using MainValues = std::array<float, numMainRamps>;
+
+    // Rows of the per-sample scratch of a chunk: the main ramps' values, then these.
+    enum ScratchRow { dryLeft = numMainRamps, dryRight, compressorGain, numScratchRows };
 
     void run (juce::AudioBuffer<float>& buffer, int start, int n, const Settings& settings, bool hostBypass) noexcept;
     void takeInput (const juce::AudioBuffer<float>& buffer, int start, int n, int channels) noexcept;
@@ -66,6 +68,7 @@ private:
 
     juce::AudioBuffer<float> work;   // trimmed input, then the saturated signal
     juce::AudioBuffer<float> side;   // delayed raw input L/R, input-trim gain
+    juce::AudioBuffer<float> scratch;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     std::array<std::array<float, dryLength>, 2> dry {};
 

@@ -60,10 +60,61 @@ inline double fastLog10 (double x) noexcept
     return exponent * 0.30102999566398120 + naturalLog * 0.43429448190325182;
 }
 
+// scale * log2(x) for positive normal floats, within about an ulp of the
+// result, in float and 32-bit integer arithmetic only, so loops of it
+// vectorise four samples wide. The mantissa is brought to [sqrt(1/2), sqrt(2))
+// on the bits, then log(m) = 2 atanh((m - 1) / (m + 1)) as an odd series; the
+// scale is applied to both parts, so dB come out with no extra rounding.
+inline float scaledLog2 (float x, float scale) noexcept
+{
+    constexpr std::int32_t sqrtHalfBits = 0x3f3504f3;
+    std::int32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    const std::int32_t shifted = bits - sqrtHalfBits;
+    const auto exponent = (float) (shifted >> 23);
+    const std::int32_t mantissaBits = bits - (std::int32_t) ((std::uint32_t) shifted & 0xff800000u);
+    float m;
+    std::memcpy (&m, &mantissaBits, sizeof m);
+
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    float p = 1.0f / 9.0f;
+    p = p * s2 + 1.0f / 7.0f;
+    p = p * s2 + 1.0f / 5.0f;
+    p = p * s2 + 1.0f / 3.0f;
+    p = p * s2 + 1.0f;
+    return exponent * scale + s * p * (2.8853900817779268f * scale); // 2 / ln 2
+}
+
+inline float fastLog2 (float x) noexcept { return scaledLog2 (x, 1.0f); }
+
+// 2^y for -126 <= y <= 127, to about 2e-7 relative, vectorisable like fastLog2.
+inline float fastExp2 (float y) noexcept
+{
+    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const float n = (y + roundingShift) - roundingShift;
+    const float r = (y - n) * 0.6931471805599453f; // |r| <= ln 2 / 2
+
+    float p = 1.0f / 5040.0f;
+    p = p * r + 1.0f / 720.0f;
+    p = p * r + 1.0f / 120.0f;
+    p = p * r + 1.0f / 24.0f;
+    p = p * r + 1.0f / 6.0f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+
+    const std::int32_t bits = ((std::int32_t) n + 127) << 23;
+    float scale;
+    std::memcpy (&scale, &bits, sizeof scale);
+    return p * scale;
+}
+
 // Single-precision tanh to within 5e-7 absolute (a few ulps near +-1, where
 // only the absolute error matters to a waveshaper): a rational minimax
 // approximation on [-7.9, 7.9]. Branch-free, so the oversampled loops that
-// call it for every sample vectorise; NaN stays NaN.
+// call it for every sample vectorise (where floating-point traps are off, as
+// in the engine's build); NaN stays NaN.
 inline float fastTanh (float x) noexcept
 {
     constexpr float limit = 7.90531110763549805f; // beyond it the ratio rounds to +-1
@@ -83,7 +134,8 @@ inline float fastTanh (float x) noexcept
     q = q * x2 + 2.26843463243900e-03f;
     q = q * x2 + 4.89352518554385e-03f;
 
-    // Below 4e-4, tanh(x) rounds to x itself.
-    return std::abs (x) < 0.0004f ? x : clamped * p / q;
+    // Below 4e-4, tanh(x) rounds to x itself; NaN fails the test and is returned too.
+    const float ratio = clamped * p / q;
+    return std::abs (x) >= 0.0004f ? ratio : x;
 }
 } // namespace voice

@@ -3,6 +3,8 @@
 #include "../Ballistics.h"
 #include "Dynamics.h"
 
+#include <vector>
+
 namespace voice
 {
 // Stereo-linked compressor with three models: FET, Opto and Series (the FET
@@ -12,6 +14,14 @@ class Compressor
 {
 public:
     Dynamics fet, opto, series;
+
+    // Sizes the scratch of the block form.
+    void prepare (int maximumBlockSize)
+    {
+        for (auto* v : { &peak, &fetGain, &optoGain, &seriesInput, &seriesAmount, &seriesGain })
+            v->assign ((size_t) maximumBlockSize, 0.0f);
+        reset();
+    }
 
     void reset() noexcept
     {
@@ -35,11 +45,44 @@ public:
     // amount c 0..1, makeup dB, model 0 FET .. 2 Series (fractional between)
     Result process (float uL, float uR, float amount, float makeup, float model, double sampleRate) noexcept
     {
-        const float peak = std::max (std::abs (uL), std::abs (uR));
-        const float gF = fet.gain (peak, amount, false, sampleRate);
-        const float gO = opto.gain (peak, amount, true, sampleRate);
-        const float gS = series.gain (peak * gF, 0.7f * amount, true, sampleRate);
+        const float p = std::max (std::abs (uL), std::abs (uR));
+        const float gF = fet.gain (p, amount, false, sampleRate);
+        const float gO = opto.gain (p, amount, true, sampleRate);
+        const float gS = series.gain (p * gF, 0.7f * amount, true, sampleRate);
+        return combine (gF, gO, gS, amount, makeup, model);
+    }
 
+    // The same for a run of n <= maximumBlockSize samples, one gain computer
+    // at a time; returns the smallest wet gain of the run.
+    float process (const float* uL, const float* uR, const float* amount, const float* makeup, const float* model,
+                   float* gain, int n, double sampleRate) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            peak[(size_t) i] = std::max (std::abs (uL[i]), std::abs (uR[i]));
+
+        fet.gains (peak.data(), amount, fetGain.data(), n, false, sampleRate);
+        opto.gains (peak.data(), amount, optoGain.data(), n, true, sampleRate);
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            seriesInput[i] = peak[i] * fetGain[i];
+            seriesAmount[i] = 0.7f * amount[i];
+        }
+        series.gains (seriesInput.data(), seriesAmount.data(), seriesGain.data(), n, true, sampleRate);
+
+        float smallestWet = 1.0f;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const auto r = combine (fetGain[i], optoGain[i], seriesGain[i], amount[i], makeup[i], model[i]);
+            gain[i] = r.gain;
+            smallestWet = std::min (smallestWet, r.wet);
+        }
+        return smallestWet;
+    }
+
+private:
+    Result combine (float gF, float gO, float gS, float amount, float makeup, float model) noexcept
+    {
         const float g = model <= 1.0f ? gF + model * (gO - gF)
                                       : gO + (model - 1.0f) * (gF * gS - gO);
 
@@ -47,7 +90,7 @@ public:
         return { 1.0f + amount * (makeupGain (makeup) * g - 1.0f), wet };
     }
 
-private:
     DecibelGain makeupGain;
+    std::vector<float> peak, fetGain, optoGain, seriesInput, seriesAmount, seriesGain;
 };
 } // namespace voice

@@ -2,6 +2,8 @@
 
 #include "../Ballistics.h"
 
+#include <algorithm>
+
 namespace voice
 {
 const Dynamics::Coefficients& Dynamics::coefficientsFor (double sampleRate) noexcept
@@ -27,48 +29,78 @@ const Dynamics::Coefficients& Dynamics::coefficientsFor (double sampleRate) noex
 
 float Dynamics::gain (float x, float amount, bool optical, double sampleRate) noexcept
 {
+    float g;
+    gains (&x, &amount, &g, 1, optical, sampleRate);
+    return g;
+}
+
+void Dynamics::gains (const float* x, const float* amount, float* out, int n, bool optical, double sampleRate) noexcept
+{
+    for (int start = 0; start < n; start += span)
+    {
+        const int length = std::min (span, n - start);
+        if (optical)
+            run<true> (x + start, amount + start, out + start, length, sampleRate);
+        else
+            run<false> (x + start, amount + start, out + start, length, sampleRate);
+    }
+}
+
+template <bool optical>
+void Dynamics::run (const float* x, const float* amount, float* out, int n, double sampleRate) noexcept
+{
     const auto& c = coefficientsFor (sampleRate);
-    const int flavour = optical ? 1 : 0;
+    constexpr int flavour = optical ? 1 : 0;
+
+    // Detector. The level in dB is kept in target[] until the curve replaces it.
+    for (int i = 0; i < n; ++i)
+    {
+        follow (detectorLevel, optical ? x[i] * x[i] : x[i], c.detectorAttack[flavour], c.detectorRelease[flavour]);
+        target[(size_t) i] = detectorLevel;
+    }
+
+    // Static curve: threshold, soft knee, slope.
+    constexpr float knee = optical ? 8.0f : 5.0f;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const float level = optical ? powerDecibels (target[i]) : decibels (target[i]);
+        const float threshold = optical ? -14.0f * amount[i] - 18.0f : -22.0f * amount[i] - 14.0f;
+        const float slope = optical ? 0.6666666f : 1.0f - 1.0f / (4.0f * amount[i] + 4.0f);
+        const float overshoot = level - threshold;
+        const float inKnee = overshoot + knee / 2.0f;
+        target[i] = overshoot >= knee / 2.0f ? slope * overshoot
+                  : overshoot > -knee / 2.0f ? slope * inKnee * inKnee / (2.0f * knee)
+                  : 0.0f;
+    }
+
+    // The slow follower and, for the optical flavour, the program-dependent
+    // release it sets: longer after sustained reduction.
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        follow (slowReduction, target[i], c.slowAttack, c.slowRelease);
+        release[i] = slowReduction;
+    }
 
     if (optical)
-        x = x * x;
-
-    follow (detectorLevel, x, c.detectorAttack[flavour], c.detectorRelease[flavour]);
-
-    const float level = optical ? powerDecibels (detectorLevel) : decibels (detectorLevel);
-    const float threshold = optical ? -14.0f * amount - 18.0f : -22.0f * amount - 14.0f;
-    const float overshoot = level - threshold;
-    const float knee = optical ? 8.0f : 5.0f;
-    const float slope = optical ? 0.6666666f : 1.0f - 1.0f / (4.0f * amount + 4.0f);
-
-    float target = 0.0f;
-    if (overshoot >= knee / 2.0f)
-        target = slope * overshoot;
-    else if (overshoot > -knee / 2.0f)
-        target = slope * (overshoot + knee / 2.0f) * (overshoot + knee / 2.0f) / (2.0f * knee);
-
-    follow (slowReduction, target, c.slowAttack, c.slowRelease);
-
-    const bool attacking = gainReduction < target;
-    float coefficient;
-
-    if (attacking)
     {
-        coefficient = c.gainAttack[flavour];
-    }
-    else if (optical)
-    {
-        // Program-dependent release: longer after sustained reduction.
-        const float q = slowReduction / 12.0f;
-        const double seconds = q < 0.0f ? 0.22 : 0.22 + 1.6 * (double) std::min (1.0f, q);
-        coefficient = ballisticCoefficient (seconds, sampleRate);
-    }
-    else
-    {
-        coefficient = c.fetRelease;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const float q = release[i] / 12.0f;
+            const double seconds = q < 0.0f ? 0.22 : 0.22 + 1.6 * (double) std::min (1.0f, q);
+            release[i] = smallBallisticCoefficient (seconds, sampleRate);
+        }
     }
 
-    gainReduction = target + (gainReduction - target) * coefficient;
-    return reductionGain (-gainReduction);
+    // Gain reduction, kept in out[] until it becomes the gain.
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const bool attacking = gainReduction < target[i];
+        const float coefficient = attacking ? c.gainAttack[flavour] : (optical ? release[i] : c.fetRelease);
+        gainReduction = target[i] + (gainReduction - target[i]) * coefficient;
+        out[i] = gainReduction;
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = gainFromDecibels (-out[i]);
 }
 } // namespace voice
