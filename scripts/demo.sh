@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# The main job: build the plug-in in Release, install the bundle into
-# ~/.vst3, and render the demo vocal through a few settings into out/demo/.
+# The main job: build the plug-in in Release, install the VST3 bundle into
+# ~/.vst3 and the LV2 bundle into ~/.lv2, and render the demo vocal through a
+# few settings into out/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh --target Quillarex_VST3 quillarex-host
+bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 quillarex-host
 
 bundle=build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
 mkdir -p ~/.vst3
 rm -rf ~/.vst3/Quillarex.vst3
 cp -r "$bundle" ~/.vst3/
 echo "Installed $HOME/.vst3/Quillarex.vst3"
+
+lv2bundle=build/Quillarex_artefacts/Release/LV2/Quillarex.lv2
+mkdir -p ~/.lv2
+rm -rf ~/.lv2/Quillarex.lv2
+cp -r "$lv2bundle" ~/.lv2/
+echo "Installed $HOME/.lv2/Quillarex.lv2 (https://fennoquart.com/plugins/quillarex)"
 
 host=build/tools/host/quillarex-host
 out=out/demo
@@ -27,4 +34,9 @@ render bite-fet --set preMode=1 --set drive=70 --set compMode=0 --set comp=70 --
 render opto-silk-air --set compMode=1 --set comp=60 --set air=250 --set top=4
 render broadband-deess --set dsMode=1 --set ds=90 --set dsFreq=6000
 render hear-sibilance --set dsListen=1 --set ds=80
+# The same vocal through the installed LV2 bundle, as a Linux host loads it
+# from ~/.lv2 (the mono file feeds both inputs).
+echo "== lv2-forward-lead"
+lv2file -i demo/vocal.wav -o "$out/lv2-forward-lead.wav" -c 1:audio_in_1 -c 1:audio_in_2 \
+    -P "Forward Lead" https://fennoquart.com/plugins/quillarex
 echo "Renders are in $out/"
