@@ -22,14 +22,22 @@ inline float smallBallisticCoefficient (double seconds, double sampleRate) noexc
     return (float) (1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0)))));
 }
 
+// Which coefficient applies changes from sample to sample without a pattern,
+// so both steps are computed and one is selected, rather than a branch the
+// core would mispredict.
+inline float stepTowards (float state, float x, float rising, float falling) noexcept
+{
+    const float up = x + (state - x) * rising;
+    const float down = x + (state - x) * falling;
+    return x > state ? up : down;
+}
+
 // s <- x + (s - x) * c, with the attack coefficient while x is above s.
 inline void follow (float& state, float x, float attack, float release) noexcept
 {
-    state = x + (state - x) * (x > state ? attack : release);
+    state = stepTowards (state, x, attack, release);
 }
 
-// The gain computers call these several times per sample, hence the fast
-// forms, which loops over a block vectorise.
 inline float decibels (float linear) noexcept
 {
     return scaledLog2 (std::max (1.0e-12f, linear), 6.0205999132796239f); // 20 log10(2)

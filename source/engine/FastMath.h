@@ -117,25 +117,24 @@ inline float fastExp2 (float y) noexcept
 // in the engine's build); NaN stays NaN.
 inline float fastTanh (float x) noexcept
 {
-    constexpr float limit = 7.90531110763549805f; // beyond it the ratio rounds to +-1
+    constexpr float limit = 7.90531110763549805f;
     const float clamped = x > limit ? limit : (x < -limit ? -limit : x);
+    // Estrin's scheme rather than Horner's: the tape's memory waits on each
+    // tanh before the next sample, so the depth of the chain is what counts.
     const float x2 = clamped * clamped;
+    const float x4 = x2 * x2;
+    const float x8 = x4 * x4;
 
-    float p = -2.76076847742355e-16f;
-    p = p * x2 + 2.00018790482477e-13f;
-    p = p * x2 - 8.60467152213735e-11f;
-    p = p * x2 + 5.12229709037114e-08f;
-    p = p * x2 + 1.48572235717979e-05f;
-    p = p * x2 + 6.37261928875436e-04f;
-    p = p * x2 + 4.89352455891786e-03f;
+    const float p = (4.89352455891786e-03f + 6.37261928875436e-04f * x2)
+                  + x4 * (1.48572235717979e-05f + 5.12229709037114e-08f * x2)
+                  + x8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * x2) + x4 * -2.76076847742355e-16f);
+    const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * x2)
+                  + x4 * (1.18534705686654e-04f + 1.19825839466702e-06f * x2);
 
-    float q = 1.19825839466702e-06f;
-    q = q * x2 + 1.18534705686654e-04f;
-    q = q * x2 + 2.26843463243900e-03f;
-    q = q * x2 + 4.89352518554385e-03f;
-
-    // Below 4e-4, tanh(x) rounds to x itself; NaN fails the test and is returned too.
+    // Beyond the limit tanh rounds to +-1; below 4e-4 it rounds to x itself,
+    // and NaN fails both tests and is returned too.
     const float ratio = clamped * p / q;
-    return std::abs (x) >= 0.0004f ? ratio : x;
+    const float saturated = x > limit ? 1.0f : (x < -limit ? -1.0f : ratio);
+    return std::abs (x) >= 0.0004f ? saturated : x;
 }
 } // namespace voice

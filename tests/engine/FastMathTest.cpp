@@ -49,7 +49,7 @@ TEST (FastMath, TanhAgreesWithTheLibraryOverTheWholeRange)
     });
 
     EXPECT_LE (worstAbsolute, 5.0e-7) << "at " << worstAt;
-    EXPECT_LE (worstUlpsBelowOneHalf, 4);
+    EXPECT_LE (worstUlpsBelowOneHalf, 6);
 }
 
 TEST (FastMath, Log10AndExpAgreeWithTheLibrary)

@@ -73,16 +73,16 @@ void Dynamics::run (const float* x, const float* amount, float* out, int n, doub
                   : 0.0f;
     }
 
-    // The slow follower and, for the optical flavour, the program-dependent
-    // release it sets: longer after sustained reduction.
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        follow (slowReduction, target[i], c.slowAttack, c.slowRelease);
-        release[i] = slowReduction;
-    }
-
+    // The optical flavour's slow follower and the program-dependent release it
+    // sets: longer after sustained reduction. The FET flavour does not use it.
     if (optical)
     {
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            follow (slowReduction, target[i], c.slowAttack, c.slowRelease);
+            release[i] = slowReduction;
+        }
+
         for (size_t i = 0; i < (size_t) n; ++i)
         {
             const float q = release[i] / 12.0f;
@@ -94,9 +94,7 @@ void Dynamics::run (const float* x, const float* amount, float* out, int n, doub
     // Gain reduction, kept in out[] until it becomes the gain.
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        const bool attacking = gainReduction < target[i];
-        const float coefficient = attacking ? c.gainAttack[flavour] : (optical ? release[i] : c.fetRelease);
-        gainReduction = target[i] + (gainReduction - target[i]) * coefficient;
+        gainReduction = stepTowards (gainReduction, target[i], c.gainAttack[flavour], optical ? release[i] : c.fetRelease);
         out[i] = gainReduction;
     }
 
