@@ -52,11 +52,15 @@ void Dynamics::run (const float* x, const float* amount, float* out, int n, doub
     const auto& c = coefficientsFor (sampleRate);
     constexpr int flavour = optical ? 1 : 0;
 
-    // Detector. The level in dB is kept in target[] until the curve replaces it.
+    // The states are followed in locals: as members, the compiler would store
+    // and reload them on every sample in case the arrays written overlap them.
+    float detector = detectorLevel, slow = slowReduction, reduction = gainReduction;
+
+    // Detector. Its level is kept in target[] until the curve replaces it.
     for (int i = 0; i < n; ++i)
     {
-        follow (detectorLevel, optical ? x[i] * x[i] : x[i], c.detectorAttack[flavour], c.detectorRelease[flavour]);
-        target[(size_t) i] = detectorLevel;
+        follow (detector, optical ? x[i] * x[i] : x[i], c.detectorAttack[flavour], c.detectorRelease[flavour]);
+        target[(size_t) i] = detector;
     }
 
     // Static curve: threshold, soft knee, slope.
@@ -79,8 +83,8 @@ void Dynamics::run (const float* x, const float* amount, float* out, int n, doub
     {
         for (size_t i = 0; i < (size_t) n; ++i)
         {
-            follow (slowReduction, target[i], c.slowAttack, c.slowRelease);
-            release[i] = slowReduction;
+            follow (slow, target[i], c.slowAttack, c.slowRelease);
+            release[i] = slow;
         }
 
         for (size_t i = 0; i < (size_t) n; ++i)
@@ -94,9 +98,13 @@ void Dynamics::run (const float* x, const float* amount, float* out, int n, doub
     // Gain reduction, kept in out[] until it becomes the gain.
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        gainReduction = stepTowards (gainReduction, target[i], c.gainAttack[flavour], optical ? release[i] : c.fetRelease);
-        out[i] = gainReduction;
+        reduction = stepTowards (reduction, target[i], c.gainAttack[flavour], optical ? release[i] : c.fetRelease);
+        out[i] = reduction;
     }
+
+    detectorLevel = detector;
+    slowReduction = slow;
+    gainReduction = reduction;
 
     for (int i = 0; i < n; ++i)
         out[i] = gainFromDecibels (-out[i]);

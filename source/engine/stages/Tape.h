@@ -47,13 +47,23 @@ public:
         return y + amount * (advance (channel, y) - y);
     }
 
-    // Both channels (right is null for mono) of a run of samples at a settled amount. At amount 0 the
-    // output is the input, but the memory and the low-pass still follow it so
-    // that a later rise of the amount starts from the right state. Both forget
-    // their past quickly, so running them over the last settlingSamples of the
-    // run lands them where the whole run would have, to far below float
-    // resolution.
+    // Both channels (right is null for mono) of a run of samples at a settled amount.
     void process (float* left, float* right, int n) noexcept
+    {
+        // On a copy, the compiler keeps the states in registers: it cannot
+        // know that the samples written do not overwrite this object's.
+        Tape copy = *this;
+        copy.run (left, right, n);
+        *this = copy;
+    }
+
+private:
+    // At amount 0 the output is the input, but the memory and the low-pass
+    // still follow it so that a later rise of the amount starts from the right
+    // state. Both forget their past quickly, so running them over the last
+    // settlingSamples of the run lands them where the whole run would have, to
+    // far below float resolution.
+    void run (float* left, float* right, int n) noexcept
     {
         if (amount == 0.0f)
         {
@@ -76,7 +86,6 @@ public:
         }
     }
 
-private:
     // One step of the saturating memory and the low-pass behind it.
     float advance (int channel, float y) noexcept
     {
