@@ -120,6 +120,8 @@ local function exportTrack(name, trackName)
         t:mute_control():set_value(t:name() == trackName and 0 or 1, PBD.GroupControlDisposition.NoGroup)
     end
     ARDOUR.LuaAPI.usleep(300000) -- let parameter ramps settle before rolling
+    -- A fresh exporter each time: Ardour 7.3's exporter writes an empty
+    -- file when it is run a second time.
     local e = session():simple_export()
     assert(e:set_preset(exportPreset), "no export preset")
     e:set_range(0, frames)
