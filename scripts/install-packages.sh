@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool
     lv2file lilv-utils serdi
+    ardour
 )
 
 missing=()
