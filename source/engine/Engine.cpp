@@ -235,32 +235,27 @@ void Engine::finish (juce::AudioBuffer<float>& buffer, int s0, int n, int channe
         for (int i = 0; i < n; ++i)
             chain[c][i] = equaliser.process (c, chain[c][i] * gain[i], v[tone][i]);
 
-    float* out[2] { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+    float* removed[2] { scratch.getWritePointer (removedLeft), scratch.getWritePointer (removedLeft + channels - 1) };
+    float* level = scratch.getWritePointer (fullLevel);
+    const DeEsser::Signal signal { { chain[0], chain[1] }, { chain[0], chain[1] }, { removed[0], removed[1] }, level };
+    dsReduction = std::max (dsReduction, deEsser.process (signal, v[deEssing], v[deEsserMode], n));
 
-    for (int i = 0; i < n; ++i)
+    airBand.process (chain, channels, level, v[air], v[airCharacter], n);
+
+    for (int c = 0; c < channels; ++c)
     {
-        const auto ds = deEsser.process (chain[0][i], chain[1][i], v[deEssing][i], v[deEsserMode][i]);
-        dsReduction = std::max (dsReduction, ds.reductionDb);
-
-        airBand.update (ds.levelDb, v[air][i], v[airCharacter][i]);
-
-        for (int c = 0; c < channels; ++c)
+        float* out = buffer.getWritePointer (c, s0);
+        for (int i = 0; i < n; ++i)
         {
             const float r = delayed[c][i];
             const float d = trimmedDry[c][i];
-            const float a = airBand.process (c, ds.out[c]);
-            const float mixed = d + v[mix][i] * (a - d);
-            const float heard = mixed + v[listen][i] * (ds.removed[c] - mixed);
+            const float mixed = d + v[mix][i] * (chain[c][i] - d);
+            const float heard = mixed + v[listen][i] * (removed[c][i] - mixed);
             const float wet = heard * v[outputGain][i];
-
             const float b = v[bypass][i];
-            float f = wet + b * (r - wet);
-            if (b >= 1.0f || hostBypass)
-                f = r;
-
-            f = finiteOrZero (f);
+            const float f = finiteOrZero (b >= 1.0f || hostBypass ? r : wet + b * (r - wet));
             outputPeak = std::max (outputPeak, std::abs (f));
-            out[c][s0 + i] = f;
+            out[i] = f;
         }
     }
 }

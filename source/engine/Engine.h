@@ -53,7 +53,7 @@ private:
     };
 
     // Rows of the per-sample scratch of a chunk: the main ramps' values, then these.
-    enum ScratchRow { dryLeft = numMainRamps, dryRight, compressorGain, numScratchRows };
+    enum ScratchRow { dryLeft = numMainRamps, dryRight, compressorGain, fullLevel, removedLeft, removedRight, numScratchRows };
 
     void run (juce::AudioBuffer<float>& buffer, int start, int n, const Settings& settings, bool hostBypass) noexcept;
     void takeInput (const juce::AudioBuffer<float>& buffer, int start, int n, int channels) noexcept;

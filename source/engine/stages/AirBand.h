@@ -2,6 +2,8 @@
 
 #include "../Ballistics.h"
 
+#include <array>
+
 namespace voice
 {
 // First-order high shelf whose boost follows the level: the full amount while
@@ -27,11 +29,39 @@ public:
     // Per sample: full-band level in dB, amount 0..3, character 0 Open .. 1 Silk.
     void update (float levelDb, float amount, float characterValue) noexcept
     {
-        const float weight = std::clamp ((-18.0f - levelDb) / 24.0f, 0.0f, 1.0f);
-        const float target = (6.0f - 2.0f * characterValue) * amount * weight;
-        follow (boost, target, boostAttack, boostRelease);
+        follow (boost, targetBoost (levelDb, amount, characterValue), boostAttack, boostRelease);
         boostFactor = boostGain (boost) - 1.0f;
+        setCharacter (characterValue);
+    }
 
+    float process (int channel, float y) noexcept
+    {
+        return shelf (low[channel], pole, boostFactor, y);
+    }
+
+    // A run of n samples of one or two channels, in place, with the update
+    // above for each sample.
+    void process (float* const* channels, int numChannels, const float* levelDb, const float* amount,
+                  const float* characterValue, int n) noexcept
+    {
+        for (int start = 0; start < n; start += span)
+        {
+            float* const part[2] { channels[0] + start, channels[numChannels - 1] + start };
+            run (part, numChannels, levelDb + start, amount + start, characterValue + start, std::min (span, n - start));
+        }
+    }
+
+    float boostDb() const noexcept { return boost; }
+
+private:
+    static float targetBoost (float levelDb, float amount, float characterValue) noexcept
+    {
+        const float weight = std::clamp ((-18.0f - levelDb) / 24.0f, 0.0f, 1.0f);
+        return (6.0f - 2.0f * characterValue) * amount * weight;
+    }
+
+    void setCharacter (float characterValue) noexcept
+    {
         if (characterValue != character)
         {
             character = characterValue;
@@ -39,15 +69,46 @@ public:
         }
     }
 
-    float process (int channel, float y) noexcept
+    static float shelf (float& lowState, float p, float factor, float y) noexcept
     {
-        low[channel] = pole * low[channel] + (1.0f - pole) * y;
-        return y + boostFactor * (y - low[channel]);
+        lowState = p * lowState + (1.0f - p) * y;
+        return y + factor * (y - lowState);
     }
 
-    float boostDb() const noexcept { return boost; }
+    void run (float* const* channels, int numChannels, const float* levelDb, const float* amount,
+              const float* characterValue, int n) noexcept
+    {
+        for (size_t i = 0; i < (size_t) n; ++i)
+            factors[i] = targetBoost (levelDb[i], amount[i], characterValue[i]);
 
-private:
+        float state = boost;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            follow (state, factors[i], boostAttack, boostRelease);
+            factors[i] = state;
+        }
+        boost = state;
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+            factors[i] = gainFromDecibels (factors[i]) - 1.0f;
+        boostFactor = factors[(size_t) n - 1];
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            setCharacter (characterValue[i]);
+            poles[i] = pole;
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* y = channels[c];
+            float lowState = low[c];
+            for (size_t i = 0; i < (size_t) n; ++i)
+                y[i] = shelf (lowState, poles[i], factors[i], y[i]);
+            low[c] = lowState;
+        }
+    }
+
     double sampleRate = 48000.0;
     float boostAttack = 0.0f, boostRelease = 0.0f;
     float character = -1.0f;
@@ -56,5 +117,8 @@ private:
     float low[2] {};
     float boost = 0.0f;
     DecibelGain boostGain;
+
+    static constexpr int span = 64;
+    std::array<float, span> factors {}, poles {};
 };
 } // namespace voice

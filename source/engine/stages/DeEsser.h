@@ -2,6 +2,8 @@
 
 #include "../Ballistics.h"
 
+#include <array>
+
 namespace voice
 {
 // Measures how much of the linked signal's power lies above the sibilance
@@ -46,50 +48,33 @@ public:
     // amount 0..1; mode 0 split band .. 1 broadband (fractional between)
     Frame process (float tL, float tR, float amount, float mode) noexcept
     {
-        const float t[2] { tL, tR };
-        float high[2];
-
-        for (int c = 0; c < 2; ++c)
-        {
-            low[c] = splitPole * low[c] + (1.0f - splitPole) * t[c];
-            high[c] = t[c] - low[c];
-        }
-
-        const float full = (tL * tL + tR * tR) / 2.0f;
-        const float band = (high[0] * high[0] + high[1] * high[1]) / 2.0f;
-        follow (fullPower, full, fullAttack, fullRelease);
-        follow (bandPower, band, bandAttack, bandRelease);
-
-        const double fullLog = fastLog10 (std::max (1.0e-24f, fullPower));
-        const float level = (float) (10.0 * fullLog);
-        float target = 0.0f;
-
-        if (level >= -60.0f)
-        {
-            // The level guarantees fullPower >= 1e-6 here, so its floor of 1e-12 never applies.
-            const auto share = (float) (10.0 * (fastLog10 (std::max (1.0e-12f, bandPower)) - fullLog));
-            const float excess = share - (-14.0f * amount - 6.0f);
-            target = std::max (0.0f, std::min (1.5f * amount * excess, 16.0f * amount));
-        }
-
-        follow (reduction, target, reductionAttack, reductionRelease);
-        const float gd = reductionGain (-reduction);
-
         Frame frame;
-        for (int c = 0; c < 2; ++c)
-        {
-            const float split = t[c] + (gd - 1.0f) * high[c];
-            const float broad = gd * t[c];
-            frame.out[c] = split + mode * (broad - split);
-            frame.removed[c] = t[c] - frame.out[c];
-        }
-
-        frame.levelDb = level;
+        const Signal signal { { &tL, &tR }, { &frame.out[0], &frame.out[1] }, { &frame.removed[0], &frame.removed[1] }, &frame.levelDb };
+        process (signal, &amount, &mode, 1);
         frame.reductionDb = reduction;
         return frame;
     }
 
+    // Where a run of samples comes from and goes to. The outputs may be the
+    // inputs (the de-essed signal replaces it). A mono signal names the same
+    // arrays for both channels, and only they are written.
+    struct Signal
+    {
+        const float* in[2];
+        float* out[2];
+        float* removed[2];
+        float* levelDb;
+    };
+
+    // The same for a run of n samples; returns the run's largest reduction in dB.
+    float process (const Signal& signal, const float* amount, const float* mode, int n) noexcept;
+
+    float reductionDb() const noexcept { return reduction; }
+
 private:
+    template <bool stereo>
+    float run (const Signal& signal, const float* amount, const float* mode, int n) noexcept;
+
     double sampleRate = 48000.0;
     float splitPole = 0.0f;
     float fullAttack = 0.0f, fullRelease = 0.0f;
@@ -97,6 +82,10 @@ private:
     float reductionAttack = 0.0f, reductionRelease = 0.0f;
     float low[2] {};
     float fullPower = 0.0f, bandPower = 0.0f, reduction = 0.0f;
-    DecibelGain reductionGain;
+
+    // Work is done in spans: the recurrences in short serial loops, the
+    // logarithms and exponentials in loops that vectorise.
+    static constexpr int span = 64;
+    std::array<float, span> high[2] {}, full {}, band {}, gain {};
 };
 } // namespace voice
