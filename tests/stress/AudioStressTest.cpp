@@ -7,7 +7,8 @@ using namespace stress;
 namespace
 {
 // What a host might ask for at one rate: the prepared size, and the sizes of
-// the calls that follow (which may exceed it; some hosts do).
+// the calls that follow. VST3 makes the prepared size a hard maximum, and the
+// framework's wrapper relies on it: its input copy is only that long.
 struct BlockPattern
 {
     const char* name;
@@ -18,8 +19,8 @@ struct BlockPattern
 const BlockPattern patterns[] {
     { "single samples", 1, [] (juce::Random&) { return 1; } },
     { "largest blocks", largestBlock, [] (juce::Random&) { return largestBlock; } },
-    { "a different size on every call", 512, [] (juce::Random& r) { return 1 + r.nextInt (largestBlock); } },
-    { "odd sizes around a small prepared size", 64, [] (juce::Random& r) { return 1 + r.nextInt (97); } },
+    { "a different size on every call", largestBlock, [] (juce::Random& r) { return 1 + r.nextInt (largestBlock); } },
+    { "a different odd size up to a small prepared size", 97, [] (juce::Random& r) { return 1 + r.nextInt (97); } },
 };
 
 // Hostile inputs in one stream, each followed by noise that must come through
@@ -81,7 +82,7 @@ TEST (AudioStress, ExtremeSettingsStayFiniteAndBoundedAtEveryRate)
         for (const auto rate : allRates)
         {
             SCOPED_TRACE (juce::String (rate) + (top ? " Hz, everything up" : " Hz, everything down"));
-            prepare (*instance, rate, 512);
+            prepare (*instance, rate, largestBlock);
 
             for (const auto& parameter : parameters.all())
                 if (parameter.id != "bypass" && parameter.id != "dsListen")
@@ -189,7 +190,7 @@ TEST (AudioStress, MonoAndStereoLayoutsAndBusesOffAndOnAgain)
     EXPECT_FALSE (withLayout (stereo, mono));
     EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
 
-    prepare (*instance, 48000.0, 256);
+    prepare (*instance, 48000.0, 700);
     const auto stereoLatency = instance->getLatencySamples();
 
     for (const auto& set : { mono, stereo, mono })
@@ -197,7 +198,7 @@ TEST (AudioStress, MonoAndStereoLayoutsAndBusesOffAndOnAgain)
         SCOPED_TRACE (set.getDescription());
         instance->releaseResources();
         ASSERT_TRUE (withLayout (set, set));
-        prepare (*instance, 48000.0, 256);
+        prepare (*instance, 48000.0, 700);
         EXPECT_EQ (instance->getLatencySamples(), stereoLatency);
 
         juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), set.size(), largestBlock);
@@ -212,7 +213,7 @@ TEST (AudioStress, MonoAndStereoLayoutsAndBusesOffAndOnAgain)
     instance->releaseResources();
     ASSERT_TRUE (withLayout (stereo, stereo));
     const auto disabledAccepted = withLayout (juce::AudioChannelSet::disabled(), juce::AudioChannelSet::disabled());
-    prepare (*instance, 48000.0, 256);
+    prepare (*instance, 48000.0, 700);
     {
         juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), disabledAccepted ? 0 : 2, 256);
         juce::MidiBuffer midi;
@@ -226,7 +227,7 @@ TEST (AudioStress, MonoAndStereoLayoutsAndBusesOffAndOnAgain)
 
     instance->releaseResources();
     ASSERT_TRUE (withLayout (stereo, stereo));
-    prepare (*instance, 48000.0, 256);
+    prepare (*instance, 48000.0, 700);
     const auto peak = render (*instance, scratch, Input::noise, 9000, [&] { return 256; }, random);
     ASSERT_TRUE (std::isfinite (peak));
     EXPECT_GT (peak, 0.01f);

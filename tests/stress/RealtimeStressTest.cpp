@@ -2,14 +2,25 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <execinfo.h>
+#include <link.h>
 #include <mutex>
 #include <pthread.h>
+#include <vector>
 
 // Every allocation and every mutex lock in this process passes through here,
 // the loaded bundle's included: the C library's entry points are replaced, so
 // memory the framework takes with malloc is seen as well as operator new.
 // Only the thread that is watching counts, so the message thread is free to
 // do what it likes meanwhile.
+//
+// A host's process call runs the framework's VST3 hosting, then the
+// framework's VST3 wrapper inside the bundle, then our processor. The first
+// two lock and (the wrapper) allocate on every call whatever the plug-in
+// does, so each call is charged to our code only when one of our processing
+// functions is on the stack: the stack is walked and its addresses compared
+// with the bundle's symbol table.
 //
 // The sanitizers replace the same functions, so their builds skip these cases.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -21,19 +32,84 @@
 #if QUILLAREX_COUNTS_CALLS
 namespace
 {
-thread_local bool watching = false;
-std::atomic<int> allocations { 0 }, locks { 0 };
-
-void noteAllocation() noexcept
+struct CodeRange
 {
-    if (watching)
-        allocations.fetch_add (1, std::memory_order_relaxed);
+    std::uintptr_t begin, end;
+};
+
+// Our processing code in the loaded bundle; filled before anything is watched.
+std::vector<CodeRange> ourCode;
+
+thread_local bool watching = false, inside = false;
+std::atomic<int> allocations { 0 }, locks { 0 }, ourAllocations { 0 }, ourLocks { 0 };
+
+bool calledFromOurCode() noexcept
+{
+    void* frames[64];
+    const auto depth = backtrace (frames, 64);
+    for (int i = 0; i < depth; ++i)
+        for (const auto& range : ourCode)
+            if ((std::uintptr_t) frames[i] > range.begin && (std::uintptr_t) frames[i] <= range.end)
+                return true;
+    return false;
 }
 
-void noteLock() noexcept
+void note (std::atomic<int>& all, std::atomic<int>& ours) noexcept
 {
-    if (watching)
-        locks.fetch_add (1, std::memory_order_relaxed);
+    if (! watching || inside)
+        return;
+    inside = true; // the stack walk may lock
+    all.fetch_add (1, std::memory_order_relaxed);
+    if (calledFromOurCode())
+        ours.fetch_add (1, std::memory_order_relaxed);
+    inside = false;
+}
+
+void noteAllocation() noexcept { note (allocations, ourAllocations); }
+void noteLock() noexcept { note (locks, ourLocks); }
+
+// The bundle's load address, from the dynamic linker's list of loaded objects.
+std::uintptr_t loadAddressOf (const juce::String& fileName)
+{
+    struct Search
+    {
+        juce::String name;
+        std::uintptr_t address = 0;
+    } search { fileName };
+
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+    {
+        auto& s = *static_cast<Search*> (data);
+        if (info->dlpi_name != nullptr && juce::String (info->dlpi_name).endsWith ("/" + s.name))
+            s.address = info->dlpi_addr;
+        return 0;
+    }, &search);
+    return search.address;
+}
+
+// The functions whose names start with one of `prefixes`, from the bundle's symbol table.
+std::vector<CodeRange> codeOf (const juce::File& library, std::uintptr_t loadAddress, const juce::StringArray& prefixes)
+{
+    std::vector<CodeRange> ranges;
+    const auto command = "nm -C -S --defined-only '" + library.getFullPathName() + "'";
+    if (auto* pipe = popen (command.toRawUTF8(), "r"))
+    {
+        char line[4096];
+        while (std::fgets (line, sizeof (line), pipe) != nullptr)
+        {
+            const auto fields = juce::StringArray::fromTokens (line, false);
+            if (fields.size() < 4 || fields[2].toLowerCase() != "t")
+                continue;
+            const auto name = fields.joinIntoString (" ", 3);
+            if (std::any_of (prefixes.begin(), prefixes.end(), [&] (const auto& prefix) { return name.startsWith (prefix); }))
+            {
+                const auto begin = loadAddress + (std::uintptr_t) fields[0].getHexValue64();
+                ranges.push_back ({ begin, begin + (std::uintptr_t) fields[1].getHexValue64() });
+            }
+        }
+        pclose (pipe);
+    }
+    return ranges;
 }
 } // namespace
 
@@ -79,7 +155,7 @@ namespace
 {
 struct Watch
 {
-    Watch()  { allocations = 0; locks = 0; watching = true; }
+    Watch()  { allocations = 0; locks = 0; ourAllocations = 0; ourLocks = 0; watching = true; }
     ~Watch() { watching = false; }
 };
 } // namespace
@@ -96,7 +172,7 @@ TEST (RealtimeStress, CountersSeeTheLibraryAndTheFramework)
     {
         const Watch watch;
         std::free (std::malloc (16));
-        delete new int (3);
+        ::operator delete (::operator new (8));
         juce::HeapBlock<float> block (100);
         const juce::ScopedLock sectionLock (section);
         const std::lock_guard<std::mutex> mutexLock (mutex);
@@ -116,6 +192,15 @@ TEST (RealtimeStress, ProcessingThroughTheVst3InterfaceAllocatesNothingAndTakesN
     PluginParameters parameters (*instance);
     auto* hostBypass = instance->getBypassParameter();
     ASSERT_NE (hostBypass, nullptr);
+
+    const auto library = juce::File (QUILLAREX_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/Quillarex.so");
+    const auto loadAddress = loadAddressOf (library.getFileName());
+    ASSERT_NE (loadAddress, 0u);
+    // Our processor's block callbacks and the engine.
+    ourCode = codeOf (library, loadAddress, { "VoiceProcessor::process", "voice::" });
+    ASSERT_GE (ourCode.size(), 3u) << "the bundle's symbol table does not name our processing code";
+    void* warmUp[4];
+    backtrace (warmUp, 4); // loads the unwinder now, not while watching
 
     juce::AudioBuffer<float> scratch (2, largestBlock);
     juce::MidiBuffer midi;
@@ -142,11 +227,11 @@ TEST (RealtimeStress, ProcessingThroughTheVst3InterfaceAllocatesNothingAndTakesN
         layout.getChannelSet (true, 0) = layout.getChannelSet (false, 0) = juce::AudioChannelSet::canonicalChannelSet (c.channels);
         instance->releaseResources();
         ASSERT_TRUE (instance->setBusesLayout (layout));
-        prepare (*instance, 48000.0, 512);
+        prepare (*instance, 48000.0, 2000);
 
         // Values and inputs are made before the watch starts; only the host's
         // process call is watched.
-        int allocationsSeen = 0, locksSeen = 0;
+        int ourAllocationsSeen = 0, ourLocksSeen = 0, allocationsSeen = 0, locksSeen = 0;
         for (int block = 0; block < 300; ++block)
         {
             if (c.automate)
@@ -161,14 +246,34 @@ TEST (RealtimeStress, ProcessingThroughTheVst3InterfaceAllocatesNothingAndTakesN
                 const Watch watch;
                 instance->processBlock (view, midi);
             }
+            ourAllocationsSeen += ourAllocations.load();
+            ourLocksSeen += ourLocks.load();
             allocationsSeen += allocations.load();
             locksSeen += locks.load();
         }
 
-        EXPECT_EQ (allocationsSeen, 0);
-        EXPECT_EQ (locksSeen, 0);
+        EXPECT_EQ (ourAllocationsSeen, 0);
+        EXPECT_EQ (ourLocksSeen, 0);
+        // What the framework's hosting and wrapper do around us, for the record.
+        std::cout << c.name << ": the framework allocated or freed " << allocationsSeen << " times and locked "
+                  << locksSeen << " times in 300 calls\n";
         hostBypass->setValueNotifyingHost (0.0f);
     }
+
+    // Guards the attribution: charged to the wrapper instead, its own
+    // allocation on every call must be seen.
+    ourCode = codeOf (library, loadAddress, { "void juce::JuceVST3Component::processAudio" });
+    ASSERT_FALSE (ourCode.empty());
+    int wrapperAllocations = 0;
+    for (int block = 0; block < 10; ++block)
+    {
+        juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), 2, 100);
+        const Watch watch;
+        instance->processBlock (view, midi);
+        wrapperAllocations += ourAllocations.load();
+    }
+    EXPECT_GT (wrapperAllocations, 0);
+    ourCode.clear();
 #else
     GTEST_SKIP() << "the sanitizer replaces the allocation functions";
 #endif
