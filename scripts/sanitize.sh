@@ -37,10 +37,11 @@ configure() {
 case "$mode" in
     tsan)
         configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-        build build-tsan --target Quillarex_VST3 stress_tests
+        build build-tsan --target Quillarex_VST3 stress_tests stress_editor_tests
         export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/sanitizers/tsan.supp"
         # The threaded cases; the others have a single thread touching the plug-in.
         build-tsan/tests/stress/stress_tests --gtest_filter='*Concurrent*' "$@"
+        build-tsan/tests/stress/stress_editor_tests --gtest_filter='*Concurrent*' "$@"
         ;;
     asan)
         configure build-asan "-fsanitize=address,undefined -fno-omit-frame-pointer"
