@@ -51,7 +51,7 @@ case "$mode" in
         export ASAN_OPTIONS="detect_leaks=1 strict_string_checks=1 detect_stack_use_after_return=1 suppressions=$root/tests/sanitizers/asan.supp"
         export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp print_suppressions=0"
         export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$root/tests/sanitizers/ubsan.supp"
-        cd build-asan && ctest --output-on-failure -j2 -L unit "$@"
+        cd build-asan && ctest --output-on-failure -j2 -L 'unit|stress' "$@"
         ;;
     valgrind)
         bash scripts/build.sh
