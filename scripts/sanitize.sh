@@ -23,8 +23,9 @@ shift || true
 
 bash scripts/install-packages.sh
 
-# Another engineer may be measuring on this machine.
-build() { nice -n 10 cmake --build "$1" -j2 "${@:2}"; }
+# Another engineer may be measuring on this machine; NICENESS overrides the
+# default of 10 (a second sanitizer build started alongside can go lower).
+build() { nice -n ${NICENESS:-10} cmake --build "$1" -j2 "${@:2}"; }
 
 configure() {
     local folder="$1" flags="$2"
