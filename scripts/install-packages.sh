@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool
+    valgrind python3
     lv2file lilv-utils serdi
     ardour
 )

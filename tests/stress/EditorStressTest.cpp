@@ -1,0 +1,92 @@
+#include "StressHost.h"
+
+#include "MessagePump.h"
+
+#include <cmath>
+
+using namespace stress;
+
+namespace
+{
+// The top-level window a host puts a plug-in's editor in; the hosted editor
+// attaches the plug-in's view when it is shown.
+struct HostWindow : juce::Component
+{
+    explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
+    {
+        addAndMakeVisible (editor);
+        setSize (editor.getWidth(), editor.getHeight());
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { removeChildComponent (&editor); }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+// Opens the editor, lets its timer tick a few times, and closes it again.
+void openAndClose (juce::AudioPluginInstance& instance, int milliseconds, int width)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        HostWindow window (*editor);
+        pumpMessages (milliseconds / 2);
+        editor->setSize (width, juce::roundToInt (width * editor->getHeight() / (double) juce::jmax (1, editor->getWidth())));
+        pumpMessages (milliseconds / 2);
+    }
+    editor.reset();
+    pumpMessages (5);
+}
+} // namespace
+
+// Run by the ThreadSanitizer build with the other concurrent cases.
+TEST (EditorConcurrentStress, OpenedAndClosedRepeatedlyWhileAudioRuns)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+    PluginParameters parameters (*instance);
+    prepare (*instance, 48000.0, 512);
+
+    AudioThread audio (*instance, 2, 512);
+    juce::Random random (31);
+
+    for (int round = 0; round < 6; ++round)
+    {
+        // Values the editor must pick up while it is open, from a program and from automation.
+        instance->setCurrentProgram (round % 4);
+        parameters.all()[(size_t) random.nextInt ((int) parameters.all().size())].hosted->setValueNotifyingHost (random.nextFloat());
+        openAndClose (*instance, 120, round % 2 == 0 ? 1100 : 1864);
+        audio.waitForBlocks (3);
+    }
+
+    audio.stop();
+    EXPECT_GT (audio.blocks.load(), 18);
+    EXPECT_TRUE (std::isfinite (audio.peak.load()));
+}
+
+TEST (EditorStress, EditorOfAnInstanceThatWasNeverPrepared)
+{
+    // A host that opens the window before it has an audio device: the
+    // instance is created with a rate and block size of 0 and never prepared.
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, QUILLAREX_VST3_BUNDLE);
+    ASSERT_FALSE (found.isEmpty());
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], 0.0, 0, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    openAndClose (*instance, 300, 1400);
+    openAndClose (*instance, 100, 1100);
+
+    // Still usable once the host does prepare it.
+    prepare (*instance, 48000.0, 512);
+    juce::AudioBuffer<float> scratch (2, 512);
+    juce::Random random (32);
+    const auto peak = render (*instance, scratch, Input::noise, 4800, [] { return 512; }, random);
+    EXPECT_TRUE (std::isfinite (peak));
+    EXPECT_GT (peak, 0.01f);
+}
