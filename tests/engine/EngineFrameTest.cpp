@@ -283,3 +283,28 @@ TEST (EngineFrame, AudioBeforePrepareIsSilenced)
     for (float v : input)
         ASSERT_EQ (v, 0.0f);
 }
+
+// A mono track runs one channel through the engine. With both inputs equal a
+// stereo engine computes the same thing twice, so the two must agree exactly,
+// whatever the stages do (the linked detectors included).
+TEST (EngineFrame, MonoIsExactlyStereoWithEqualChannels)
+{
+    auto saturatedSeries = voice::Settings {};
+    saturatedSeries.drive = 90.0f;
+    saturatedSeries.tape = 80.0f;
+    saturatedSeries.comp = 80.0f;
+    auto broadbandListen = voice::Settings {};
+    broadbandListen.dsMode = 1.0f;
+    broadbandListen.ds = 100.0f;
+    broadbandListen.dsListen = true;
+
+    const auto voice = signals::sine (220.0, rate, 24000, 0.6f);
+    for (const auto& settings : { voice::Settings {}, saturatedSeries, broadbandListen, allStagesOff() })
+    {
+        EngineHarness mono, stereo;
+        const auto one = mono.runMono (voice, settings);
+        const auto two = stereo.run ({ voice, voice }, settings);
+        ASSERT_EQ (one, two[0]);
+        ASSERT_EQ (one, two[1]);
+    }
+}

@@ -1,4 +1,5 @@
 #include "EngineHarness.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,35 @@ TEST (Tape, MemoryCoefficientIsASixteenKilohertzOnePole)
     const double p = std::exp (-2.0 * 3.14159265358979 * 10000.0 / 192000.0);
     const double expected = (1.0 - p) * 0.88 * 0.4076 * std::tanh (8.0e-4) / 8.0;
     EXPECT_NEAR (first, expected, 1.0e-3 * expected); // 0.4076 is rounded
+}
+
+// At amount 0 a run advances the memory over its last samples only; when the
+// amount then rises, the output must be what a tape that followed every sample
+// gives. The highest oversampled rate forgets slowest, so it is the hard case.
+TEST (Tape, MemoryAfterARunAtZeroAmountMatchesOneThatFollowedEverySample)
+{
+    for (double oversampledRate : { 4 * 22050.0, 4 * 48000.0, 4 * 192000.0 })
+    {
+        voice::Tape skipping, following;
+        skipping.prepare (oversampledRate);
+        following.prepare (oversampledRate);
+        skipping.setAmount (0.0f);
+        following.setAmount (0.0f);
+
+        auto left = signals::sine (997.0, oversampledRate, 4096, 1.5f);
+        auto right = signals::sine (1499.0, oversampledRate, 4096, 0.8f);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            following.process (0, left[i]);
+            following.process (1, right[i]);
+        }
+        skipping.process (left.data(), right.data(), (int) left.size());
+
+        skipping.setAmount (0.6f);
+        following.setAmount (0.6f);
+        for (int c = 0; c < 2; ++c)
+            for (float x : { 0.7f, -0.3f, 0.05f })
+                EXPECT_NEAR (skipping.process (c, x), following.process (c, x), 1.0e-7f)
+                    << "at " << oversampledRate << " Hz, channel " << c;
+    }
 }
