@@ -11,7 +11,7 @@ namespace voice
 // exp(-1 / (t * fs)), evaluated in double and applied in single precision.
 inline float ballisticCoefficient (double seconds, double sampleRate) noexcept
 {
-    return (float) fastExp (std::max (-700.0, -1.0 / (seconds * sampleRate)));
+    return (float) std::exp (-1.0 / (seconds * sampleRate));
 }
 
 // The same for a time constant of many samples (|1 / (t * fs)| < 0.01):

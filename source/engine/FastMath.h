@@ -7,59 +7,6 @@
 
 namespace voice
 {
-// exp(y) for -700 <= y <= 700, to about 1e-10 relative: range reduction by
-// ln 2 and a degree-8 polynomial on |r| <= ln 2 / 2. Branch-free, so loops of
-// it vectorise, and several times cheaper than the library's exp.
-inline double fastExp (double y) noexcept
-{
-    // Adding 1.5 * 2^52 rounds to the nearest integer without a library call.
-    constexpr double roundingShift = 6755399441055744.0;
-    const double n = (y * 1.4426950408889634 + roundingShift) - roundingShift;
-    const double r = (y - n * 0.6931471803691238) - n * 1.9082149292705877e-10;
-
-    double p = 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
-
-    const auto bits = (std::uint64_t) ((std::int64_t) n + 1023) << 52;
-    double scale;
-    std::memcpy (&scale, &bits, sizeof scale);
-    return p * scale;
-}
-
-// log10(x) for positive normal x, to about 1e-12: the mantissa is brought to
-// [sqrt(1/2), sqrt(2)) by integer arithmetic on the bits, then
-// log(m) = 2 atanh((m - 1) / (m + 1)) as an odd series.
-inline double fastLog10 (double x) noexcept
-{
-    constexpr std::uint64_t sqrtHalfBits = 0x3fe6a09e667f3bcdull;
-    std::uint64_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    const std::uint64_t shifted = bits - sqrtHalfBits;
-    const auto exponent = (double) ((std::int64_t) shifted >> 52);
-    const std::uint64_t mantissaBits = bits - (shifted & 0xfff0000000000000ull);
-    double m; // x = m * 2^exponent, m in [sqrt(1/2), sqrt(2))
-    std::memcpy (&m, &mantissaBits, sizeof m);
-
-    const double s = (m - 1.0) / (m + 1.0);
-    const double s2 = s * s;
-    double p = 1.0 / 13.0;
-    p = p * s2 + 1.0 / 11.0;
-    p = p * s2 + 1.0 / 9.0;
-    p = p * s2 + 1.0 / 7.0;
-    p = p * s2 + 1.0 / 5.0;
-    p = p * s2 + 1.0 / 3.0;
-    p = p * s2 + 1.0;
-    const double naturalLog = 2.0 * s * p;
-    return exponent * 0.30102999566398120 + naturalLog * 0.43429448190325182;
-}
-
 // scale * log2(x) for positive normal floats, within about an ulp of the
 // result, in float and 32-bit integer arithmetic only, so loops of it
 // vectorise four samples wide. The mantissa is brought to [sqrt(1/2), sqrt(2))

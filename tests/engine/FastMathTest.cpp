@@ -52,21 +52,27 @@ TEST (FastMath, TanhAgreesWithTheLibraryOverTheWholeRange)
     EXPECT_LE (worstUlpsBelowOneHalf, 6);
 }
 
-TEST (FastMath, Log10AndExpAgreeWithTheLibrary)
+// The gain computers' decibels: within about an ulp of the exact logarithm,
+// and 2^y within 2e-7 relative, over every value they can meet.
+TEST (FastMath, Log2AndExp2AgreeWithTheLibrary)
 {
     double worstLog = 0.0, worstExp = 0.0;
 
     forEveryFinitePattern ([&] (float x) {
         if (x >= std::numeric_limits<float>::min())
-            worstLog = std::max (worstLog, std::abs (voice::fastLog10 (x) - std::log10 ((double) x)));
-        if (std::abs (x) <= 700.0f)
-            worstExp = std::max (worstExp, std::abs (voice::fastExp (x) / std::exp ((double) x) - 1.0));
+        {
+            const double exact = std::log2 ((double) x);
+            worstLog = std::max (worstLog, std::abs (voice::fastLog2 (x) - exact) / std::max (1.0, std::abs (exact)));
+        }
+        if (std::abs (x) <= 126.0f)
+            worstExp = std::max (worstExp, std::abs (voice::fastExp2 (x) / std::exp2 ((double) x) - 1.0));
     });
 
-    EXPECT_LE (worstLog, 1.0e-12);
-    EXPECT_LE (worstExp, 1.0e-9);
-    EXPECT_EQ (voice::fastLog10 (1.0), 0.0);
-    EXPECT_EQ (voice::fastExp (0.0), 1.0);
+    EXPECT_LE (worstLog, 1.5e-7);
+    EXPECT_LE (worstExp, 2.0e-7);
+    EXPECT_EQ (voice::fastLog2 (1.0f), 0.0f);
+    EXPECT_EQ (voice::fastLog2 (8.0f), 3.0f);
+    EXPECT_EQ (voice::fastExp2 (0.0f), 1.0f);
 }
 
 TEST (FastMath, TanhSpecialValues)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Editor tests open real windows: a virtual display is started when the
+// For suites that open real windows: a virtual display is started when the
 // environment has none, before the framework connects to one.
 int main (int argc, char** argv)
 {
