@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 // libFuzzer's entry points, implemented by each harness.
@@ -53,4 +54,82 @@ inline juce::MemoryBlock savedState (VoiceProcessor& processor)
     processor.getStateInformation (state);
     return state;
 }
+
+// One long-lived processor per fuzzer, brought back to a known state only
+// after an input was accepted; building a processor per input cost more than
+// the input itself. Whether a rejected input changed nothing is told exactly,
+// but mostly without writing the state out: a listener on the state tree hears
+// every change to it (its replacement included), so when it heard nothing and
+// the raw values and the program are as they were, so is the whole snapshot.
+// When it heard something (a change may have been undone since), the full
+// snapshots decide, as they always did.
+class KeptProcessor : private juce::ValueTree::Listener
+{
+public:
+    // Moves the processor away from its defaults and keeps that state as the one to return to.
+    explicit KeptProcessor (VoiceProcessor& processorToKeep) : processor (processorToKeep)
+    {
+        moveAwayFromDefaults (processor);
+        baseline = savedState (processor);
+        processor.parameters.state.addListener (this);
+        remember();
+    }
+
+    ~KeptProcessor() override { processor.parameters.state.removeListener (this); }
+
+    // Restores the kept state, unless the last input left it untouched.
+    void reset()
+    {
+        if (! dirty)
+            return;
+
+        processor.setStateInformation (baseline.getData(), (int) baseline.getSize());
+        remember();
+    }
+
+    // True when the processor is exactly as reset() left it. An input this
+    // reports as changing nothing needs no reset before the next one.
+    bool unchanged()
+    {
+        dirty = ! (heardNothing() || ProcessorSnapshot (processor) == *before);
+        return ! dirty;
+    }
+
+    // Marks the processor as changed, as after an accepted input.
+    void changed() { dirty = true; }
+
+    const juce::MemoryBlock& baselineState() const { return baseline; }
+
+private:
+    void remember()
+    {
+        before.emplace (processor);
+        heard = false;
+        dirty = false;
+    }
+
+    bool heardNothing() const
+    {
+        if (heard || processor.currentProgram != before->program)
+            return false;
+
+        for (size_t i = 0; i < param::table.size(); ++i)
+            if (processor.parameters.getRawParameterValue (param::table[i].id)->load() != before->values[i])
+                return false;
+
+        return true;
+    }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { heard = true; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { heard = true; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { heard = true; }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { heard = true; }
+    void valueTreeParentChanged (juce::ValueTree&) override { heard = true; }
+    void valueTreeRedirected (juce::ValueTree&) override { heard = true; }
+
+    VoiceProcessor& processor;
+    juce::MemoryBlock baseline;
+    std::optional<ProcessorSnapshot> before;
+    bool heard = false, dirty = false;
+};
 } // namespace fuzzSupport

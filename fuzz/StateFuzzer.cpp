@@ -7,19 +7,13 @@ using namespace fuzzSupport;
 
 namespace
 {
-// Two long-lived instances: restoring a state replaces the whole tree, all
-// parameters and the program, so a known state brings an instance back to
-// exactly where a fresh one would be, at a fraction of the cost.
+// The subject is kept (see KeptProcessor); the second instance needs no
+// reset, as restoring a state replaces its whole tree, all parameters and
+// the program.
 struct Instances
 {
-    Instances()
-    {
-        moveAwayFromDefaults (subject);
-        baseline = savedState (subject);
-    }
-
     VoiceProcessor subject, again;
-    juce::MemoryBlock baseline;
+    KeptProcessor kept { subject };
 };
 
 Instances& instances()
@@ -41,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    auto& [processor, again, baseline] = instances();
-    processor.setStateInformation (baseline.getData(), (int) baseline.getSize());
-    const ProcessorSnapshot before (processor);
+    auto& [processor, again, kept] = instances();
+    kept.reset();
 
     const auto xml = untrustedXml::parseBinary (data, (int) size);
     const bool usable = xml != nullptr && xml->hasTagName ("VOICE_STATE");
@@ -52,10 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! usable)
     {
-        expect (ProcessorSnapshot (processor) == before, "unusable state changed nothing");
+        expect (kept.unchanged(), "unusable state changed nothing");
         return 0;
     }
 
+    kept.changed();
     expectUsableSettings (processor);
 
     // Whatever was restored saves and restores again to the very same state.
