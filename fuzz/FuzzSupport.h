@@ -5,6 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -55,8 +57,8 @@ inline juce::MemoryBlock savedState (VoiceProcessor& processor)
     return state;
 }
 
-// One long-lived processor per fuzzer, brought back to a known state only
-// after an input was accepted; building a processor per input cost more than
+// One long-lived processor per fuzzer, brought back to a known state after
+// each input that changed it; building a processor per input cost more than
 // the input itself. Whether a rejected input changed nothing is told exactly,
 // but mostly without writing the state out: a listener on the state tree hears
 // every change to it (its replacement included), so when it heard nothing and
@@ -71,32 +73,37 @@ public:
     {
         moveAwayFromDefaults (processor);
         baseline = savedState (processor);
+
+        for (size_t i = 0; i < param::table.size(); ++i)
+            rawValues[i] = processor.parameters.getRawParameterValue (param::table[i].id);
+
         processor.parameters.state.addListener (this);
         remember();
     }
 
     ~KeptProcessor() override { processor.parameters.state.removeListener (this); }
 
-    // Restores the kept state, unless the last input left it untouched.
-    void reset()
+    // True when the processor is exactly as the last restore() left it; it is
+    // restored if anything was touched at all, so the next input starts from
+    // the kept state either way.
+    bool unchanged()
     {
-        if (! dirty)
-            return;
+        if (heardNothing())
+            return true;
 
+        const bool same = ProcessorSnapshot (processor) == *before;
+        restore();
+        return same;
+    }
+
+    // Brings the processor back to the kept state, at the end of the input
+    // that changed it: what the input allocated is freed within it, so
+    // libFuzzer does not rerun every accepted input looking for a leak.
+    void restore()
+    {
         processor.setStateInformation (baseline.getData(), (int) baseline.getSize());
         remember();
     }
-
-    // True when the processor is exactly as reset() left it. An input this
-    // reports as changing nothing needs no reset before the next one.
-    bool unchanged()
-    {
-        dirty = ! (heardNothing() || ProcessorSnapshot (processor) == *before);
-        return ! dirty;
-    }
-
-    // Marks the processor as changed, as after an accepted input.
-    void changed() { dirty = true; }
 
     const juce::MemoryBlock& baselineState() const { return baseline; }
 
@@ -105,7 +112,6 @@ private:
     {
         before.emplace (processor);
         heard = false;
-        dirty = false;
     }
 
     bool heardNothing() const
@@ -113,8 +119,8 @@ private:
         if (heard || processor.currentProgram != before->program)
             return false;
 
-        for (size_t i = 0; i < param::table.size(); ++i)
-            if (processor.parameters.getRawParameterValue (param::table[i].id)->load() != before->values[i])
+        for (size_t i = 0; i < rawValues.size(); ++i)
+            if (rawValues[i]->load() != before->values[i])
                 return false;
 
         return true;
@@ -129,7 +135,8 @@ private:
 
     VoiceProcessor& processor;
     juce::MemoryBlock baseline;
+    std::array<std::atomic<float>*, param::count> rawValues {};
     std::optional<ProcessorSnapshot> before;
-    bool heard = false, dirty = false;
+    bool heard = false;
 };
 } // namespace fuzzSupport

@@ -19,7 +19,10 @@ struct Subject
         return out != nullptr && std::fwrite (data, 1, size, out.get()) == size;
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // In memory where there is such a folder: on a disk, rewriting the same
+    // file flushed it on every close.
+    juce::File folder = (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                               : juce::File::getSpecialLocation (juce::File::tempDirectory))
                             .getNonexistentChildFile ("quillarex-preset-fuzz", "", false);
     juce::File file = folder.getChildFile ("Fuzzed.qxpreset");
     VoiceProcessor processor;
@@ -47,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! s.write (data, size))
         return 0;
 
-    s.kept.reset();
     const auto result = s.library.load (s.file);
 
     if (result.failed())
@@ -56,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    s.kept.changed();
     expectUsableSettings (s.processor);
     expect (s.library.name() == "Fuzzed", "named after the file");
     expect (s.processor.parameters.state["presetOrigin"].toString() == s.file.getFullPathName(), "origin is the file");
     expect (! s.library.modified(), "a loaded preset is not modified");
+    s.kept.restore();
     return 0;
 }

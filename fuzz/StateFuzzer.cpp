@@ -7,9 +7,10 @@ using namespace fuzzSupport;
 
 namespace
 {
-// The subject is kept (see KeptProcessor); the second instance needs no
-// reset, as restoring a state replaces its whole tree, all parameters and
-// the program.
+// The subject is kept (see KeptProcessor). The second instance needs no
+// checked reset, as restoring a state replaces its whole tree, all parameters
+// and the program; it is given the kept state after each input all the same,
+// so that it holds no memory from one input into the next.
 struct Instances
 {
     VoiceProcessor subject, again;
@@ -36,8 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     auto& [processor, again, kept] = instances();
-    kept.reset();
-
     const auto xml = untrustedXml::parseBinary (data, (int) size);
     const bool usable = xml != nullptr && xml->hasTagName ("VOICE_STATE");
 
@@ -49,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
     }
 
-    kept.changed();
     expectUsableSettings (processor);
 
     // Whatever was restored saves and restores again to the very same state.
@@ -60,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::fprintf (stderr, "first:  %s\nsecond: %s\n", static_cast<const char*> (saved.getData()) + 8,
                       static_cast<const char*> (savedAgain.getData()) + 8);
     expect (savedAgain == saved, "restored state round-trips");
+    kept.restore();
+    again.setStateInformation (kept.baselineState().getData(), (int) kept.baselineState().getSize());
     return 0;
 }
