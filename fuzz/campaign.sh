@@ -39,12 +39,13 @@ nice -n 10 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -
 
 # Minimise into a fresh folder that starts with the committed seeds, so the
 # named ones (programs, regressions) are kept whatever they cover; only
-# inputs that add coverage to them join.
+# inputs that reach code they do not join. Edges only (no hit counts), which
+# keeps the committed seeds to a few hundred kilobytes.
 merged="$build/campaign/$target-merged"
 rm -rf "$merged"
 mkdir -p "$merged"
 cp "$seeds"/* "$merged/"
-nice -n 10 "$fuzzer" -merge=1 -max_len="$max_len" "$merged" "$work"
+nice -n 10 "$fuzzer" -merge=1 -use_counters=0 -max_len="$max_len" "$merged" "$work"
 
 rm -f "$seeds"/*
 cp "$merged"/* "$seeds/"
