@@ -5,10 +5,13 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 // libFuzzer's entry points, implemented by each harness.
@@ -53,4 +56,87 @@ inline juce::MemoryBlock savedState (VoiceProcessor& processor)
     processor.getStateInformation (state);
     return state;
 }
+
+// One long-lived processor per fuzzer, brought back to a known state after
+// each input that changed it; building a processor per input cost more than
+// the input itself. Whether a rejected input changed nothing is told exactly,
+// but mostly without writing the state out: a listener on the state tree hears
+// every change to it (its replacement included), so when it heard nothing and
+// the raw values and the program are as they were, so is the whole snapshot.
+// When it heard something (a change may have been undone since), the full
+// snapshots decide, as they always did.
+class KeptProcessor : private juce::ValueTree::Listener
+{
+public:
+    // Moves the processor away from its defaults and keeps that state as the one to return to.
+    explicit KeptProcessor (VoiceProcessor& processorToKeep) : processor (processorToKeep)
+    {
+        moveAwayFromDefaults (processor);
+        baseline = savedState (processor);
+
+        for (size_t i = 0; i < param::table.size(); ++i)
+            rawValues[i] = processor.parameters.getRawParameterValue (param::table[i].id);
+
+        processor.parameters.state.addListener (this);
+        remember();
+    }
+
+    ~KeptProcessor() override { processor.parameters.state.removeListener (this); }
+
+    // True when the processor is exactly as the last restore() left it; it is
+    // restored if anything was touched at all, so the next input starts from
+    // the kept state either way.
+    bool unchanged()
+    {
+        if (heardNothing())
+            return true;
+
+        const bool same = ProcessorSnapshot (processor) == *before;
+        restore();
+        return same;
+    }
+
+    // Brings the processor back to the kept state, at the end of the input
+    // that changed it: what the input allocated is freed within it, so
+    // libFuzzer does not rerun every accepted input looking for a leak.
+    void restore()
+    {
+        processor.setStateInformation (baseline.getData(), (int) baseline.getSize());
+        remember();
+    }
+
+    const juce::MemoryBlock& baselineState() const { return baseline; }
+
+private:
+    void remember()
+    {
+        before.emplace (processor);
+        heard = false;
+    }
+
+    bool heardNothing() const
+    {
+        if (heard || processor.currentProgram != before->program)
+            return false;
+
+        for (size_t i = 0; i < rawValues.size(); ++i)
+            if (rawValues[i]->load() != before->values[i])
+                return false;
+
+        return true;
+    }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { heard = true; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { heard = true; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { heard = true; }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { heard = true; }
+    void valueTreeParentChanged (juce::ValueTree&) override { heard = true; }
+    void valueTreeRedirected (juce::ValueTree&) override { heard = true; }
+
+    VoiceProcessor& processor;
+    juce::MemoryBlock baseline;
+    std::array<std::atomic<float>*, param::count> rawValues {};
+    std::optional<ProcessorSnapshot> before;
+    bool heard = false;
+};
 } // namespace fuzzSupport

@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     expect (clearance.isEmpty() || clearance.endsWithChar ('\n'), "every clearance line ends in a newline");
 
     // A small editor; the model and the body frequency option vary with the input.
-    juce::Image image (juce::Image::ARGB, 233, 135, true);
+    // One image for all inputs, cleared each time: a fresh one was mapped and
+    // unmapped by the sanitizer's allocator on every input.
+    static juce::Image image (juce::Image::ARGB, 233, 135, true);
+    image.clear (image.getBounds());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::translation (-68.0f, -100.0f).scaled (233.0f / 1864.0f));
     hardware::paintLegendsAndScales (g, document["layout"], (int) (size % 3), (int) (size % 7));

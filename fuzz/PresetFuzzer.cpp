@@ -9,23 +9,25 @@ namespace
 {
 struct Subject
 {
-    Subject()
+    Subject() { folder.createDirectory(); }
+
+    // Written in place: a file replaced by renaming cost more than the load.
+    bool write (const uint8_t* data, size_t size)
     {
-        folder.createDirectory();
-        moveAwayFromDefaults (processor);
-        baseline = savedState (processor);
+        std::unique_ptr<std::FILE, decltype (&std::fclose)> out (std::fopen (file.getFullPathName().toRawUTF8(), "wb"),
+                                                                &std::fclose);
+        return out != nullptr && std::fwrite (data, 1, size, out.get()) == size;
     }
 
-    // Restoring a state replaces the whole tree, all parameters and the
-    // program: the instance is back where a fresh one would be.
-    void reset() { processor.setStateInformation (baseline.getData(), (int) baseline.getSize()); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // In memory where there is such a folder: on a disk, rewriting the same
+    // file flushed it on every close.
+    juce::File folder = (juce::File ("/dev/shm").isDirectory() ? juce::File ("/dev/shm")
+                                                               : juce::File::getSpecialLocation (juce::File::tempDirectory))
                             .getNonexistentChildFile ("quillarex-preset-fuzz", "", false);
     juce::File file = folder.getChildFile ("Fuzzed.qxpreset");
     VoiceProcessor processor;
+    KeptProcessor kept { processor };
     VoicePresetLibrary library { processor, folder };
-    juce::MemoryBlock baseline;
 };
 
 Subject& subject()
@@ -45,17 +47,14 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& s = subject();
-    if (! s.file.replaceWithData (data, size))
+    if (! s.write (data, size))
         return 0;
-
-    s.reset();
-    const ProcessorSnapshot before (s.processor);
 
     const auto result = s.library.load (s.file);
 
     if (result.failed())
     {
-        expect (ProcessorSnapshot (s.processor) == before, "failed load changed nothing");
+        expect (s.kept.unchanged(), "failed load changed nothing");
         return 0;
     }
 
@@ -63,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     expect (s.library.name() == "Fuzzed", "named after the file");
     expect (s.processor.parameters.state["presetOrigin"].toString() == s.file.getFullPathName(), "origin is the file");
     expect (! s.library.modified(), "a loaded preset is not modified");
+    s.kept.restore();
     return 0;
 }

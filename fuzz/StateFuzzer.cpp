@@ -7,19 +7,14 @@ using namespace fuzzSupport;
 
 namespace
 {
-// Two long-lived instances: restoring a state replaces the whole tree, all
-// parameters and the program, so a known state brings an instance back to
-// exactly where a fresh one would be, at a fraction of the cost.
+// The subject is kept (see KeptProcessor). The second instance needs no
+// checked reset, as restoring a state replaces its whole tree, all parameters
+// and the program; it is given the kept state after each input all the same,
+// so that it holds no memory from one input into the next.
 struct Instances
 {
-    Instances()
-    {
-        moveAwayFromDefaults (subject);
-        baseline = savedState (subject);
-    }
-
     VoiceProcessor subject, again;
-    juce::MemoryBlock baseline;
+    KeptProcessor kept { subject };
 };
 
 Instances& instances()
@@ -41,10 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    auto& [processor, again, baseline] = instances();
-    processor.setStateInformation (baseline.getData(), (int) baseline.getSize());
-    const ProcessorSnapshot before (processor);
-
+    auto& [processor, again, kept] = instances();
     const auto xml = untrustedXml::parseBinary (data, (int) size);
     const bool usable = xml != nullptr && xml->hasTagName ("VOICE_STATE");
 
@@ -52,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (! usable)
     {
-        expect (ProcessorSnapshot (processor) == before, "unusable state changed nothing");
+        expect (kept.unchanged(), "unusable state changed nothing");
         return 0;
     }
 
@@ -66,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         std::fprintf (stderr, "first:  %s\nsecond: %s\n", static_cast<const char*> (saved.getData()) + 8,
                       static_cast<const char*> (savedAgain.getData()) + 8);
     expect (savedAgain == saved, "restored state round-trips");
+    kept.restore();
+    again.setStateInformation (kept.baselineState().getData(), (int) kept.baselineState().getSize());
     return 0;
 }

@@ -320,12 +320,48 @@ bool isWithinPlainSubset (const juce::String& text)
         && PlainSubsetCheck (text.getCharPointer()).document();
 }
 
+namespace
+{
+// A tree built from XML decodes an attribute named "base64:..." into binary
+// data of the size written before its first '.', wrapped around as an int:
+// "base64:a" = "-1." asks for all memory, "2000000000." for 2 GB. The size
+// the framework writes never exceeds what the encoded characters hold.
+bool binaryAttributesFit (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        if (! element.getAttributeName (i).startsWith ("base64:"))
+            continue;
+
+        const auto& value = element.getAttributeValue (i);
+        const int dot = value.indexOfChar ('.');
+        if (dot < 0)
+            continue; // kept as text
+
+        const auto size = wholeNumber (value.substring (0, dot));
+        const auto characters = (juce::int64) value.substring (dot + 1).length();
+        if (size < 0 || size > (characters * 6 + 7) / 8)
+            return false;
+    }
+
+    for (const auto* child : element.getChildIterator())
+        if (! binaryAttributesFit (*child))
+            return false;
+
+    return true;
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
     if (! isWithinPlainSubset (text))
         return {};
 
-    return juce::parseXML (text);
+    auto document = juce::parseXML (text);
+    if (document != nullptr && ! binaryAttributesFit (*document))
+        return {};
+
+    return document;
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)

@@ -15,7 +15,9 @@
 // against the plain subset that the framework's own writer produces
 // (well-formed UTF-8; elements, distinct quoted attributes, text, comments, CDATA, the five
 // named entities and character references), with bounded nesting and
-// bounded attribute work, and only then parsed.
+// bounded attribute work, and only then parsed. A document is refused, too,
+// when a binary ("base64:") attribute claims more bytes than it encodes,
+// which would make building a tree from it allocate without limit.
 namespace untrustedXml
 {
 // Far deeper than anything the plug-in writes (three levels), far shallower
@@ -26,7 +28,8 @@ inline constexpr int maximumDepth = 64;
 bool isWithinPlainSubset (const juce::String& text);
 
 // The document element of text, or nothing when the text is outside the
-// plain subset or is not well-formed enough for the framework's parser.
+// plain subset, is not well-formed enough for the framework's parser, or has
+// a binary attribute whose size exceeds its encoding.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 // The framework's binary wrapper of a state (magic number, byte count, UTF-8

@@ -63,6 +63,7 @@ TEST (PresetLibrary, FailedLoadsReportTheFirstFailingCheck)
         { "entity-expansion", "Not a Quillarex preset" },
         { "unterminated-reference", "Not a Quillarex preset" },
         { "deep-nesting", "Not a Quillarex preset" },
+        { "binary-attribute-too-large", "Not a Quillarex preset" },
         { "no-settings", "Preset has no settings" },
         { "duplicate-parameter", "Preset settings are invalid" },
         { "foreign-child", "Preset settings are invalid" },

@@ -113,6 +113,7 @@ TEST (SessionState, UnusableDataChangesNothing)
         { "unterminated reference", wrapState ("<VOICE_STATE program=\"3\" presetName=\"&#x") },
         { "nesting too deep", wrapState ("<VOICE_STATE program=\"3\">" + juce::String::repeatedString ("<a>", 100)
                                          + juce::String::repeatedString ("</a>", 100) + "</VOICE_STATE>") },
+        { "binary property larger than its text", wrapState ("<VOICE_STATE program=\"3\" base64:x=\"-1.\"/>") },
     };
 
     for (const auto& [name, blob] : cases)

@@ -115,6 +115,44 @@ TEST (UntrustedXml, StateWrapperIsReadLikeTheFrameworkReadsIt)
     EXPECT_EQ (untrustedXml::parseBinary ("not a state at all", 18), nullptr);
 }
 
+// A tree built from "base64:" attributes allocates the size written before the
+// '.', read as a wrapping int; found by the preset fuzzer (a preset taking
+// 13 s and 1.3 GB to refuse; "-1." aborts).
+TEST (UntrustedXml, BinaryAttributesMustFitTheirEncoding)
+{
+    const std::vector<std::pair<juce::String, bool>> cases {
+        { "<a base64:b=\"3.AAAA\"/>", true },
+        { "<a base64:b=\"0.\"/>", true },
+        { "<a base64:b=\"no dot, kept as text\"/>", true },
+        { "<a base64:b=\"4.AAAA\"/>", false },
+        { "<a base64:b=\"-1.\"/>", false },
+        { "<a base64:b=\"&#45;1.\"/>", false },
+        { "<a base64:b=\"2000000000.AAAA\"/>", false },
+        { "<a base64:b=\"10000000000,0,1.\"/>", false }, // wraps to 1.4 GB
+        { "<a><c d=\"1\"><e base64:b=\"99.\"/></c></a>", false },
+    };
+
+    for (const auto& [text, accepted] : cases)
+    {
+        EXPECT_TRUE (untrustedXml::isWithinPlainSubset (text)) << text;
+        EXPECT_EQ (untrustedXml::parse (text) != nullptr, accepted) << text;
+    }
+
+    // Whatever binary data the framework writes into a tree's XML is read back.
+    for (size_t size = 0; size < 40; ++size)
+    {
+        juce::MemoryBlock data (size);
+        for (size_t i = 0; i < size; ++i)
+            data[i] = (char) (i * 37 + 11);
+
+        juce::ValueTree tree ("a");
+        tree.setProperty ("b", data, nullptr);
+        const auto xml = untrustedXml::parse (tree.toXmlString());
+        ASSERT_NE (xml, nullptr) << size;
+        EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isEquivalentTo (tree)) << size;
+    }
+}
+
 TEST (UntrustedXml, WholeNumbersSaturate)
 {
     constexpr auto largest = std::numeric_limits<juce::int64>::max();
