@@ -56,7 +56,13 @@ TEST (EditorLifetime, OpenedAndClosedFiftyTimesWhileAudioRuns)
     audio.join();
 
     EXPECT_GT (blocks.load(), 50);
+   #if ! defined (__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back on purpose, so there the growth
+    // says nothing; its leak checker covers this case instead.
     EXPECT_LT (after - before, 40 * 1024) << before << " kB before, " << after << " kB after";
+   #else
+    juce::ignoreUnused (before, after);
+   #endif
 }
 
 TEST (EditorLifetime, WorksForAProcessorThatWasNeverPrepared)
