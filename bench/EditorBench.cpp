@@ -51,6 +51,9 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
     paintArea (*editor, editor->getLocalBounds());
     const auto firstPaint = millisecondsSince (start);
     const auto open = residentMegabytes();
+    std::cout << "createEditor to constructed:      " << juce::String (built, 1) << " ms\n"
+              << "createEditor to first full paint: " << juce::String (firstPaint, 1) << " ms at 1600 x 927"
+              << std::endl;
 
     // The first drag of a knob that nobody touched for a long while.
     pumpMessages (cacheExpiryMilliseconds);
@@ -64,9 +67,7 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
     pumpMessages (cacheExpiryMilliseconds);
     const auto closed = residentMegabytes();
 
-    std::cout << "createEditor to constructed:      " << juce::String (built, 1) << " ms\n"
-              << "createEditor to first full paint: " << juce::String (firstPaint, 1) << " ms at 1600 x 927\n"
-              << "first drag after a long idle:     " << juce::String (lateDrag, 2) << " ms\n"
+    std::cout << "first drag after a long idle:     " << juce::String (lateDrag, 2) << " ms\n"
               << "resident memory: " << before << " MB before, " << open << " MB with the editor open, "
               << closed << " MB after it closed\n";
 }

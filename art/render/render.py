@@ -257,6 +257,18 @@ def base_of(folder, opto):
     return os.path.join(folder, "faceplate.png"), (0, 0)
 
 
+def add_restart_markers(path, width):
+    """Rewrites a filmstrip with restart markers at an interval that tiles its
+    rows of 8-pixel blocks, so the editor can decode the one frame it shows
+    without the rest of the strip. Lossless: same pixels, same quantisation."""
+    blocks = (width + 7) // 8
+    interval = max(d for d in range(1, 33) if blocks % d == 0)
+    rewritten = path + ".restart"
+    subprocess.run(["jpegtran", "-copy", "none", "-optimize", "-restart", "%dB" % interval,
+                    "-outfile", rewritten, path], check=True)
+    os.replace(rewritten, path)
+
+
 def assemble(recipes, folder, out):
     jpeg = ["-strip", "-sampling-factor", "1x1", "-quality", "95", "-define", "jpeg:dct-method=float"]
     subprocess.run(["convert", os.path.join(folder, "faceplate.png")] + jpeg + [os.path.join(out, "faceplate.jpg")], check=True)
@@ -274,6 +286,8 @@ def assemble(recipes, folder, out):
                 args += [os.path.join(folder, "%s%02d.png" % (job_name, k)),
                          "-geometry", "+%d+%d" % (box[0] - frame[0], box[1] - frame[1]), "-composite", ")"]
             args += ["+append"] + jpeg + [target]
+            subprocess.run(args, check=True)
+            add_restart_markers(target, frame[2] * 61)
         else:
             rect, lit_job, opto = details
             if lit_job:
@@ -281,7 +295,7 @@ def assemble(recipes, folder, out):
             else:
                 base, origin = base_of(folder, opto)
                 args = ["convert"] + crop_args(base, rect, origin) + PNG_CLEAN + [target]
-        subprocess.run(args, check=True)
+            subprocess.run(args, check=True)
 
 
 def main():

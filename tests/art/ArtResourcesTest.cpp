@@ -145,6 +145,67 @@ TEST (ArtResources, DamagedPhotographsDecodeToNothing)
     EXPECT_TRUE (hardware::decodeJpeg (data, (size_t) size, 8).isValid());
 }
 
+// The frame the first paint decodes on its own is exactly that frame of the
+// whole strip, whether the strip's restart markers let the decoder skip the
+// other frames (every filmstrip of the set has them) or not.
+TEST (ArtResources, FramesDecodedAloneMatchTheWholeStrip)
+{
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    // Strips whose rows of blocks hold 2883 (3 x 31 x 31), 1342 and 1571 (prime) blocks.
+    for (auto* name : { "knob_drive.jpg", "knob_body.jpg", "knob_mix.jpg" })
+    {
+        int size = 0;
+        auto* data = artResource (name, size);
+        for (auto reduction : { 1, 2 })
+        {
+            const auto strip = hardware::decodeJpeg (data, (size_t) size, reduction);
+            const auto frameWidth = strip.getWidth() / 61;
+            for (auto frame : { 0, 1, 29, 30, 59, 60 })
+            {
+                const auto alone = hardware::decodeJpegFrame (data, (size_t) size, reduction, frame, 61);
+                const auto cut = strip.getClippedImage ({ frame * frameWidth, 0, frameWidth, strip.getHeight() });
+                EXPECT_TRUE (same (alone, cut)) << name << " frame " << frame << " at 1/" << reduction;
+            }
+        }
+    }
+
+    // Every filmstrip of the set takes the short way.
+    int size = 0;
+    for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
+    {
+        const auto* name = QuillarexHardwareArt::originalFilenames[i];
+        const auto* data = artResource (name, size);
+        if (juce::String (name).startsWith ("knob_"))
+        {
+            EXPECT_TRUE (hardware::hasFrameRestarts (data, (size_t) size)) << name;
+        }
+    }
+
+    // Without restart markers the whole image is decoded and the frame cut out.
+    auto* panel = artResource ("comp_opto.jpg", size);
+    EXPECT_FALSE (hardware::hasFrameRestarts (panel, (size_t) size));
+    const auto whole = hardware::decodeJpeg (panel, (size_t) size, 2);
+    EXPECT_TRUE (same (hardware::decodeJpegFrame (panel, (size_t) size, 2, 1, 2),
+                       whole.getClippedImage ({ whole.getWidth() / 2, 0, whole.getWidth() / 2, whole.getHeight() })));
+
+    // Data that is no photograph and frames outside the strip give nothing.
+    const juce::MemoryBlock noise ("\xff\xd8\xff\xdd not a photograph at all", 30);
+    EXPECT_FALSE (hardware::decodeJpegFrame (noise.getData(), noise.getSize(), 2, 3, 61).isValid());
+    auto* strip = artResource ("knob_drive.jpg", size);
+    EXPECT_FALSE (hardware::decodeJpegFrame (strip, (size_t) size, 2, 61, 61).isValid());
+    EXPECT_FALSE (hardware::decodeJpegFrame (strip, (size_t) size, 2, -1, 61).isValid());
+}
+
 TEST (ArtResources, GeneratedTableIsKeyedByIdentifiers)
 {
     int documentSize = 0;

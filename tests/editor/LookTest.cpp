@@ -16,17 +16,19 @@ TEST (Filmstrip, FrameIsTheNearestHalvesToEven)
 
 TEST (Filmstrip, DrawsOnlyTheChosenFrame)
 {
-    // A strip whose frame k is filled with grey level k.
-    juce::Image strip (juce::Image::RGB, 61 * 4, 4, true);
-    for (int k = 0; k < 61; ++k)
-        strip.clear ({ k * 4, 0, 4, 4 }, juce::Colour::greyLevel ((float) k / 255.0f));
+    // Drawn at one image pixel per target pixel, the target is a copy of that
+    // frame's columns of the decoded strip.
+    const auto strip = hardware::artImage ("knob_drive.jpg");
+    const auto frameWidth = strip.getWidth() / hardware::filmstripFrames;
 
     for (auto [proportion, frame] : { std::pair { 0.0f, 0 }, { 0.5f, 30 }, { 1.0f, 60 } })
     {
-        juce::Image target (juce::Image::RGB, 8, 8, true);
+        juce::Image target (juce::Image::RGB, frameWidth, strip.getHeight(), true);
         juce::Graphics g (target);
-        hardware::drawFilmstripFrame (g, strip, proportion, { 0, 0, 8, 8 });
-        EXPECT_EQ (target.getPixelAt (4, 4).getRed(), frame) << proportion;
+        hardware::drawFilmstripFrame (g, "knob_drive.jpg", proportion, target.getBounds());
+        for (int y = 3; y < strip.getHeight(); y += 17)
+            for (int x = 2; x < frameWidth; x += 13)
+                ASSERT_EQ (target.getPixelAt (x, y), strip.getPixelAt (frame * frameWidth + x, y)) << proportion;
     }
 }
 

@@ -2,6 +2,12 @@
 
 #include "ArtResources.h"
 
+#if JUCE_LINUX
+ #include <sys/resource.h>
+ #include <sys/syscall.h>
+ #include <unistd.h>
+#endif
+
 namespace hardware
 {
 namespace
@@ -23,28 +29,40 @@ bool shownInModel (const juce::String& name, int model)
     return opto ? model == 1 : ! (hasOptoVariant && model == 1);
 }
 
-// Largest first within each part, so the workers finish together.
-juce::StringArray firstPaintFirst (int model)
+bool isFilmstrip (const juce::String& name) { return name.startsWith ("knob_"); }
+
+// What the first paint waits for, then the model's filmstrips, then the
+// rest; largest first within each part, so the workers finish together.
+juce::StringArray decodingOrder (int model)
 {
-    juce::StringArray first, later;
+    juce::StringArray first, strips, later;
     for (auto& name : artImageNames())
-        (shownInModel (name, model) ? first : later).add (name);
+        (! shownInModel (name, model) ? later : isFilmstrip (name) ? strips : first).add (name);
+    first.addArray (strips);
     first.addArray (later);
     return first;
 }
 
-int countShown (int model)
+int countFirstPaint (int model)
 {
     int count = 0;
     for (auto& name : artImageNames())
-        count += shownInModel (name, model) ? 1 : 0;
+        count += shownInModel (name, model) && ! isFilmstrip (name) ? 1 : 0;
     return count;
+}
+
+// Background decoding yields the cores to the window and the audio.
+void lowerThisThreadsPriority()
+{
+#if JUCE_LINUX
+    setpriority (PRIO_PROCESS, (id_t) syscall (SYS_gettid), 10);
+#endif
 }
 } // namespace
 
 ArtPreloader::ArtPreloader (int compressorModel)
-    : names (firstPaintFirst (compressorModel)),
-      firstPaintCount (countShown (compressorModel)),
+    : names (decodingOrder (compressorModel)),
+      firstPaintCount (countFirstPaint (compressorModel)),
       images ((size_t) names.size())
 {
     setArtDisplayScale (primaryDisplayScale());
@@ -68,14 +86,19 @@ void ArtPreloader::finish()
         if (next.compare_exchange_weak (index, index + 1))
             decode (index);
 
-    while (firstPaintDecoded < firstPaintCount)
-        std::this_thread::yield();
+    std::unique_lock<std::mutex> lock (firstPaintLock);
+    firstPaintReady.wait (lock, [this] { return firstPaintDecoded == firstPaintCount; });
 }
 
 void ArtPreloader::decodeRemaining()
 {
+    bool lowered = false;
     for (int i = next++; i < names.size(); i = next++)
+    {
+        if (i >= firstPaintCount && ! std::exchange (lowered, true))
+            lowerThisThreadsPriority();
         decode (i);
+    }
 }
 
 void ArtPreloader::decode (int index)
@@ -83,6 +106,10 @@ void ArtPreloader::decode (int index)
     // Each index is taken by exactly one thread, so each slot has one writer.
     images[(size_t) index] = artImage (names[index]);
     if (index < firstPaintCount)
-        ++firstPaintDecoded;
+    {
+        const std::lock_guard<std::mutex> lock (firstPaintLock);
+        if (++firstPaintDecoded == firstPaintCount)
+            firstPaintReady.notify_all();
+    }
 }
 } // namespace hardware

@@ -3,7 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace hardware
@@ -12,16 +15,18 @@ namespace hardware
 // is built, and keeps the decoded images referenced while the editor lives.
 // The framework's image cache drops an unreferenced image after a few
 // seconds, and decoding a 23058-pixel filmstrip again in the middle of a knob
-// drag would stall the window. What the first paint shows for the given
-// compressor model is decoded first; the other model's art follows.
+// drag would stall the window. The first paint waits only for the panels,
+// lamps and keys of the given compressor model: it takes the one frame it
+// shows of each knob from its own small decode. The filmstrips follow at a
+// lower priority, that model's first, so they do not slow the first paint.
 class ArtPreloader
 {
 public:
     explicit ArtPreloader (int compressorModel);
     ~ArtPreloader();
 
-    // Helps decode what the first paint shows and waits until it is in the
-    // cache; the rest goes on in the background.
+    // Helps decode what the first paint waits for and waits until it is in
+    // the cache; the rest goes on in the background.
     void finish();
 
 private:
@@ -32,7 +37,9 @@ private:
     const int firstPaintCount;
     std::vector<juce::Image> images;
     std::atomic<int> next { 0 };
-    std::atomic<int> firstPaintDecoded { 0 };
+    int firstPaintDecoded = 0;
+    std::mutex firstPaintLock;
+    std::condition_variable firstPaintReady;
     std::vector<std::thread> workers;
 
     JUCE_DECLARE_NON_COPYABLE (ArtPreloader)

@@ -27,6 +27,11 @@ namespace
 // shows more than one canvas pixel per screen pixel on a standard display, so
 // there they are decoded at half size: four times less to decode and hold.
 std::atomic<int> photographReduction { 2 };
+
+juce::int64 photographKey (const char* data, int reduction)
+{
+    return (juce::int64) (juce::pointer_sized_int) data * 8 + reduction;
+}
 } // namespace
 
 void setArtDisplayScale (double scale)
@@ -45,11 +50,35 @@ juce::Image artImage (const juce::String& fileName)
         return juce::ImageCache::getFromMemory (data, size);
 
     const auto reduction = photographReduction.load();
-    const auto key = (juce::int64) (juce::pointer_sized_int) data * 8 + reduction;
+    const auto key = photographKey (data, reduction);
     if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
         return cached;
 
     auto image = decodeJpeg (data, (size_t) size, reduction);
+    juce::ImageCache::addImageToCache (image, key);
+    return image;
+}
+
+juce::Image artFrame (const juce::String& fileName, int frame, int frameCount)
+{
+    int size = 0;
+    auto* data = artResource (fileName.toRawUTF8(), size);
+    if (data == nullptr || ! fileName.endsWith (".jpg"))
+        return {};
+
+    const auto reduction = photographReduction.load();
+    if (auto strip = juce::ImageCache::getFromHashCode (photographKey (data, reduction)); strip.isValid())
+    {
+        const auto frameWidth = strip.getWidth() / frameCount;
+        return strip.getClippedImage ({ frame * frameWidth, 0, frameWidth, strip.getHeight() });
+    }
+
+    const auto key = juce::String (fileName + "#" + juce::String (reduction) + "#" + juce::String (frame) + "/"
+                                   + juce::String (frameCount)).hashCode64();
+    if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
+        return cached;
+
+    auto image = decodeJpegFrame (data, (size_t) size, reduction, frame, frameCount);
     juce::ImageCache::addImageToCache (image, key);
     return image;
 }

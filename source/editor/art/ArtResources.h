@@ -19,6 +19,12 @@ const char* artResource (const char* fileName, int& size);
 // scaled above 1 (see setArtDisplayScale).
 juce::Image artImage (const juce::String& fileName);
 
+// Frame `frame` of a photograph made of `frameCount` equal frames side by
+// side (a knob's filmstrip), at the density artImage gives: cut from the
+// whole decoded strip when the cache has it, else decoded on its own, which
+// costs a small part of the whole strip. Invalid for a missing resource.
+juce::Image artFrame (const juce::String& fileName, int frame, int frameCount);
+
 // The scale of the display the editor opens on; message thread.
 void setArtDisplayScale (double scale);
 

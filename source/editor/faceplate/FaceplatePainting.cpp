@@ -2,6 +2,7 @@
 // and the tick that releases and repaints the meters.
 #include "../VoiceEditor.h"
 
+#include "../art/AreaScaling.h"
 #include "../art/ArtResources.h"
 #include "../look/HardwareFonts.h"
 #include "Faceplate.h"
@@ -43,16 +44,23 @@ void VoiceEditor::paint (juce::Graphics& g)
 
 void VoiceEditor::paintBackground (int width, int height, int model)
 {
-    background = juce::Image (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), false, juce::SoftwareImageType());
-    backgroundModel = model;
-
-    juce::Graphics g (background);
-    g.fillAll (juce::Colours::black);
-    g.addTransform (canvasTransform().scaled ((float) width / (float) juce::jmax (1, getWidth())));
-    g.drawImage (hardware::artImage ("faceplate.jpg"), { 0.0f, 0.0f, 2000.0f, 1280.0f }, juce::RectanglePlacement::stretchToFit);
+    auto photograph = hardware::artImage ("faceplate.jpg");
+    const auto density = (float) photograph.getWidth() / 2000.0f; // photograph pixels per canvas pixel
 
     if (model == 1)
-        g.drawImage (hardware::artImage ("comp_opto.jpg"), hardware::compressorPanel().toFloat(), juce::RectanglePlacement::stretchToFit);
+    {
+        photograph = photograph.createCopy();
+        juce::Graphics g (photograph);
+        g.drawImage (hardware::artImage ("comp_opto.jpg"), (hardware::compressorPanel().toFloat() * density),
+                     juce::RectanglePlacement::stretchToFit);
+    }
+
+    // The canvas area the window shows, in the photograph's pixels.
+    const auto shown = juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight())
+                           .transformedBy (canvasTransform().inverted())
+                           * density;
+    background = hardware::scaleArea (photograph, shown, width, height);
+    backgroundModel = model;
 }
 
 void VoiceEditor::updateMeters()

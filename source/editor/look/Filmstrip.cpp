@@ -1,5 +1,7 @@
 #include "Filmstrip.h"
 
+#include "../art/ArtResources.h"
+
 namespace hardware
 {
 int filmstripFrame (float proportion)
@@ -7,13 +9,10 @@ int filmstripFrame (float proportion)
     return juce::jlimit (0, filmstripFrames - 1, juce::roundToInt (proportion * (float) (filmstripFrames - 1)));
 }
 
-void drawFilmstripFrame (juce::Graphics& g, const juce::Image& strip, float proportion, juce::Rectangle<int> target)
+void drawFilmstripFrame (juce::Graphics& g, const juce::String& stripName, float proportion, juce::Rectangle<int> target)
 {
-    if (! strip.isValid())
-        return;
-
-    const auto frameWidth = strip.getWidth() / filmstripFrames;
-    g.drawImage (strip, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
-                 frameWidth * filmstripFrame (proportion), 0, frameWidth, strip.getHeight());
+    const auto frame = artFrame (stripName, filmstripFrame (proportion), filmstripFrames);
+    if (frame.isValid())
+        g.drawImage (frame, target.toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 } // namespace hardware

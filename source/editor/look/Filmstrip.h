@@ -10,7 +10,7 @@ constexpr int filmstripFrames = 61;
 // nearest frame, halves to even, clamped to the strip.
 int filmstripFrame (float proportion);
 
-// Draws that frame of the strip over the whole of `target`; nothing when the
-// image is invalid.
-void drawFilmstripFrame (juce::Graphics&, const juce::Image& strip, float proportion, juce::Rectangle<int> target);
+// Draws that frame of the named strip over the whole of `target`; nothing
+// when there is no such art.
+void drawFilmstripFrame (juce::Graphics&, const juce::String& stripName, float proportion, juce::Rectangle<int> target);
 } // namespace hardware

@@ -63,8 +63,7 @@ HardwareLook::HardwareLook()
 void HardwareLook::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPosProportional,
                                      float, float, juce::Slider& slider)
 {
-    drawFilmstripFrame (g, artImage (knobArt (slider.getName(), modelOf (slider))), sliderPosProportional,
-                        slider.getLocalBounds());
+    drawFilmstripFrame (g, knobArt (slider.getName(), modelOf (slider)), sliderPosProportional, slider.getLocalBounds());
 }
 
 void HardwareLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool shouldDrawButtonAsDown)

@@ -5,7 +5,7 @@
 
 void HardwareSelector::paintButton (juce::Graphics& g, bool, bool)
 {
-    hardware::drawFilmstripFrame (g, hardware::artImage ("knob_" + id + ".jpg"), position, getLocalBounds());
+    hardware::drawFilmstripFrame (g, "knob_" + id + ".jpg", position, getLocalBounds());
 }
 
 void HardwareSelector::mouseDown (const juce::MouseEvent& e)

@@ -1,0 +1,124 @@
+#include "AreaScaling.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace hardware
+{
+namespace
+{
+// Weights of one output pixel's source pixels, in 1/256ths.
+struct Taps
+{
+    int count = 0;                     // the widest pixel's number of source pixels
+    std::vector<int> pixels;           // per output pixel, `count` source pixels
+    std::vector<juce::uint16> weights; // and their weights; all 0 for an output pixel off the source
+
+    const int* pixelsOf (int output) const { return pixels.data() + (size_t) output * (size_t) count; }
+    const juce::uint16* weightsOf (int output) const { return weights.data() + (size_t) output * (size_t) count; }
+};
+
+// Output pixel i covers source [start + i * step, start + (i + 1) * step).
+// Shrinking, each source pixel counts by how much of it is covered; growing,
+// the footprint is widened to one source pixel around its centre, which is
+// linear interpolation. Footprints that reach over an edge repeat the edge
+// pixels; an output pixel whose centre is off the source is black.
+Taps tapsFor (float start, float step, int outputs, int sourceSize)
+{
+    const auto footprint = juce::jmax (1.0f, step);
+    Taps taps;
+    taps.count = (int) std::ceil (footprint) + 1;
+    taps.pixels.resize ((size_t) outputs * (size_t) taps.count);
+    taps.weights.resize ((size_t) outputs * (size_t) taps.count);
+
+    for (int i = 0; i < outputs; ++i)
+    {
+        const auto centre = start + ((float) i + 0.5f) * step;
+        const auto from = centre - footprint * 0.5f, to = centre + footprint * 0.5f;
+        const auto first = (int) std::floor (from);
+        const auto centreInside = centre >= 0.0f && centre < (float) sourceSize;
+
+        // Rounded cumulatively, so the weights of a pixel inside the source sum to exactly 256.
+        int given = 0;
+        for (int k = 0; k < taps.count; ++k)
+        {
+            const auto right = juce::jmin (to, (float) (first + k + 1));
+            const auto total = juce::roundToInt ((right - from) / footprint * 256.0f);
+            const auto weight = juce::jmax (0, total - given);
+            given += weight;
+            const auto slot = (size_t) i * (size_t) taps.count + (size_t) k;
+            taps.pixels[slot] = juce::jlimit (0, sourceSize - 1, first + k);
+            taps.weights[slot] = (juce::uint16) (centreInside ? weight : 0);
+        }
+    }
+    return taps;
+}
+
+// One output row from one row of 16-bit sums. `fixedCount` lets the usual
+// shrinking factors (below 2) unroll; 0 takes the taps' own count.
+template <int fixedCount>
+void sumAcross (const juce::uint16* sums, const Taps& columns, int width, juce::uint8* out)
+{
+    const auto count = fixedCount > 0 ? fixedCount : columns.count;
+    for (int x = 0; x < width; ++x)
+    {
+        const auto* pixels = columns.pixelsOf (x);
+        const auto* weights = columns.weightsOf (x);
+        juce::uint32 c0 = 32768, c1 = 32768, c2 = 32768;
+        for (int k = 0; k < count; ++k)
+        {
+            const auto* pixel = sums + (size_t) pixels[k] * 3;
+            const juce::uint32 weight = weights[k];
+            c0 += pixel[0] * weight;
+            c1 += pixel[1] * weight;
+            c2 += pixel[2] * weight;
+        }
+        out[0] = (juce::uint8) (c0 >> 16);
+        out[1] = (juce::uint8) (c1 >> 16);
+        out[2] = (juce::uint8) (c2 >> 16);
+        out += 3;
+    }
+}
+} // namespace
+
+juce::Image scaleArea (const juce::Image& source, juce::Rectangle<float> area, int width, int height)
+{
+    juce::Image result (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), false, juce::SoftwareImageType());
+    width = result.getWidth();
+    height = result.getHeight();
+
+    const auto rgb = source.convertedToFormat (juce::Image::RGB);
+    const juce::Image::BitmapData from (rgb, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+
+    const auto columns = tapsFor (area.getX(), area.getWidth() / (float) width, width, from.width);
+    const auto rows = tapsFor (area.getY(), area.getHeight() / (float) height, height, from.height);
+
+    // Rows first: contiguous sums of whole source rows, which vectorise; one
+    // row of 16-bit sums at a time, then across it.
+    const auto rowValues = (size_t) from.width * 3;
+    std::vector<juce::uint16> sums (rowValues);
+    for (int y = 0; y < height; ++y)
+    {
+        std::fill (sums.begin(), sums.end(), (juce::uint16) 0);
+        const auto* weights = rows.weightsOf (y);
+        const auto* lines = rows.pixelsOf (y);
+        for (int k = 0; k < rows.count; ++k)
+        {
+            const auto* line = from.getLinePointer (lines[k]);
+            const auto weight = weights[k];
+            for (size_t v = 0; v < rowValues; ++v)
+                sums[v] = (juce::uint16) (sums[v] + line[v] * weight);
+        }
+
+        switch (columns.count)
+        {
+            case 2:  sumAcross<2> (sums.data(), columns, width, to.getLinePointer (y)); break;
+            case 3:  sumAcross<3> (sums.data(), columns, width, to.getLinePointer (y)); break;
+            default: sumAcross<0> (sums.data(), columns, width, to.getLinePointer (y)); break;
+        }
+    }
+    return result;
+}
+} // namespace hardware
