@@ -100,10 +100,14 @@ void fullRepaint (benchmark::State& state)
         paintArea (editor, editor.getLocalBounds());
 }
 
-// A live resize: every frame has a new size, so the scaled faceplate is made again.
+// A live resize: every frame has a new size, so the scaled faceplate is made
+// again; in the FET model and in the Opto model, whose panel covers part of it.
 void resizeRepaint (benchmark::State& state)
 {
-    auto& editor = *shared().editor;
+    auto& open = shared();
+    auto& editor = *open.editor;
+    auto& model = *open.processor.parameters.getParameter ("compMode");
+    model.setValueNotifyingHost (model.convertTo0to1 ((float) state.range (0)));
     int width = 1500;
     for (auto _ : state)
     {
@@ -111,6 +115,7 @@ void resizeRepaint (benchmark::State& state)
         editor.setSize (width, juce::roundToInt (width * 1080.0 / 1864.0));
         paintArea (editor, editor.getLocalBounds());
     }
+    model.setValueNotifyingHost (model.getDefaultValue());
 }
 
 void idleTick (benchmark::State& state)
@@ -156,7 +161,7 @@ void knobDrag (benchmark::State& state)
 } // namespace
 
 BENCHMARK (fullRepaint)->Arg (1600)->Arg (1864)->Arg (1100)->Unit (benchmark::kMillisecond);
-BENCHMARK (resizeRepaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (resizeRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (meterUpdate)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDrag)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -97,6 +97,8 @@ private:
     void paintBackground (int width, int height, int model);
     juce::Image background;
     int backgroundModel = -1;
+    juce::Image photograph; // at canvas density or above: the faceplate, with the Opto panel in that model
+    int photographModel = -1;
 
     void addRotary (const juce::String& id, const juce::var& regions);
     void addChoice (const juce::String& id, const juce::var& entry, const juce::var& regions);

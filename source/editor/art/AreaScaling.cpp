@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace hardware
@@ -80,6 +82,42 @@ void sumAcross (const juce::uint16* sums, const Taps& columns, int width, juce::
         out += 3;
     }
 }
+
+// Output rows [firstRow, endRow): per row, the weighted sum of its source
+// rows over the columns in use (contiguous, so it vectorises) in 16 bits,
+// then across.
+void scaleRows (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to, const Taps& rows,
+                const Taps& columns, int firstRow, int endRow)
+{
+    const auto firstValue = (size_t) columns.pixels.front() * 3;
+    const auto endValue = (size_t) (columns.pixels.back() + 1) * 3;
+    std::vector<juce::uint16> sums ((size_t) from.width * 3);
+    auto* used = sums.data() + firstValue;
+    const auto count = endValue - firstValue;
+
+    for (int y = firstRow; y < endRow; ++y)
+    {
+        std::fill (used, used + count, (juce::uint16) 0);
+        const auto* weights = rows.weightsOf (y);
+        const auto* lines = rows.pixelsOf (y);
+        for (int k = 0; k < rows.count; ++k)
+        {
+            if (weights[k] == 0)
+                continue;
+            const auto* line = from.getLinePointer (lines[k]) + firstValue;
+            const auto weight = weights[k];
+            for (size_t v = 0; v < count; ++v)
+                used[v] = (juce::uint16) (used[v] + line[v] * weight);
+        }
+
+        switch (columns.count)
+        {
+            case 2:  sumAcross<2> (sums.data(), columns, to.width, to.getLinePointer (y)); break;
+            case 3:  sumAcross<3> (sums.data(), columns, to.width, to.getLinePointer (y)); break;
+            default: sumAcross<0> (sums.data(), columns, to.width, to.getLinePointer (y)); break;
+        }
+    }
+}
 } // namespace
 
 juce::Image scaleArea (const juce::Image& source, juce::Rectangle<float> area, int width, int height)
@@ -90,35 +128,28 @@ juce::Image scaleArea (const juce::Image& source, juce::Rectangle<float> area, i
 
     const auto rgb = source.convertedToFormat (juce::Image::RGB);
     const juce::Image::BitmapData from (rgb, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
 
     const auto columns = tapsFor (area.getX(), area.getWidth() / (float) width, width, from.width);
     const auto rows = tapsFor (area.getY(), area.getHeight() / (float) height, height, from.height);
 
-    // Rows first: contiguous sums of whole source rows, which vectorise; one
-    // row of 16-bit sums at a time, then across it.
-    const auto rowValues = (size_t) from.width * 3;
-    std::vector<juce::uint16> sums (rowValues);
-    for (int y = 0; y < height; ++y)
+    // A live resize makes a new background every frame: the lower half is
+    // made on a second core meanwhile. Rows are independent, so the result
+    // is the same either way.
+    const auto half = height / 2;
+    std::thread lowerHalf;
+    try
     {
-        std::fill (sums.begin(), sums.end(), (juce::uint16) 0);
-        const auto* weights = rows.weightsOf (y);
-        const auto* lines = rows.pixelsOf (y);
-        for (int k = 0; k < rows.count; ++k)
-        {
-            const auto* line = from.getLinePointer (lines[k]);
-            const auto weight = weights[k];
-            for (size_t v = 0; v < rowValues; ++v)
-                sums[v] = (juce::uint16) (sums[v] + line[v] * weight);
-        }
-
-        switch (columns.count)
-        {
-            case 2:  sumAcross<2> (sums.data(), columns, width, to.getLinePointer (y)); break;
-            case 3:  sumAcross<3> (sums.data(), columns, width, to.getLinePointer (y)); break;
-            default: sumAcross<0> (sums.data(), columns, width, to.getLinePointer (y)); break;
-        }
+        if (height >= 64)
+            lowerHalf = std::thread ([&] { scaleRows (from, to, rows, columns, half, height); });
     }
+    catch (const std::system_error&)
+    {
+    }
+
+    scaleRows (from, to, rows, columns, 0, lowerHalf.joinable() ? half : height);
+    if (lowerHalf.joinable())
+        lowerHalf.join();
     return result;
 }
 } // namespace hardware

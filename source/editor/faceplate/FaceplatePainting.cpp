@@ -44,15 +44,20 @@ void VoiceEditor::paint (juce::Graphics& g)
 
 void VoiceEditor::paintBackground (int width, int height, int model)
 {
-    auto photograph = hardware::artImage ("faceplate.jpg");
-    const auto density = (float) photograph.getWidth() / 2000.0f; // photograph pixels per canvas pixel
+    const auto faceplate = hardware::artImage ("faceplate.jpg");
+    const auto density = (float) faceplate.getWidth() / 2000.0f; // photograph pixels per canvas pixel
 
-    if (model == 1)
+    if (photographModel != model || photograph.getWidth() != faceplate.getWidth())
     {
-        photograph = photograph.createCopy();
-        juce::Graphics g (photograph);
-        g.drawImage (hardware::artImage ("comp_opto.jpg"), (hardware::compressorPanel().toFloat() * density),
-                     juce::RectanglePlacement::stretchToFit);
+        photograph = faceplate;
+        photographModel = model;
+        if (model == 1)
+        {
+            photograph = faceplate.createCopy();
+            juce::Graphics g (photograph);
+            g.drawImage (hardware::artImage ("comp_opto.jpg"), hardware::compressorPanel().toFloat() * density,
+                         juce::RectanglePlacement::stretchToFit);
+        }
     }
 
     // The canvas area the window shows, in the photograph's pixels.
