@@ -57,6 +57,7 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
 
     // The first drag of a knob that nobody touched for a long while.
     pumpMessages (cacheExpiryMilliseconds);
+    const auto settled = residentMegabytes(); // every image decoded by now
     auto* drive = dynamic_cast<juce::Slider*> (dynamic_cast<VoiceEditor&> (*editor).canvas.findChildWithID ("drive"));
     const auto dragStart = Clock::now();
     drive->setValue (drive->getValue() + 10.0, juce::sendNotificationSync);
@@ -68,8 +69,8 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
     const auto closed = residentMegabytes();
 
     std::cout << "first drag after a long idle:     " << juce::String (lateDrag, 2) << " ms\n"
-              << "resident memory: " << before << " MB before, " << open << " MB with the editor open, "
-              << closed << " MB after it closed\n";
+              << "resident memory: " << before << " MB before, " << open << " MB at the first paint, " << settled
+              << " MB once all art is decoded, " << closed << " MB after the editor closed\n";
 }
 
 struct OpenEditor
