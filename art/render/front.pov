@@ -157,7 +157,7 @@ light_source {
 }
 #declare FloorTex = texture {
     pigment { granite color_map { [0 rgb 0.004] [1 rgb 0.008] } scale 0.01 }
-    finish { diffuse 0.6 specular 0.05 roughness 0.05 }
+    finish { diffuse 0.6 specular 0 }
 }
 #declare UnlitAmber = texture {
     pigment { rgb <0.06, 0.026, 0.007> }
@@ -203,6 +203,19 @@ light_source {
     (strcmp(List, "all") = 0 | Inside(List, Name))
 #end
 
+// A flat rectangle facing the camera with a rectangular hole, open for
+// modifiers. Decals are single sheets: a thin box's back face lies within the
+// tracer's tolerance of its front and is hit or missed depending on rounding;
+// for the same reason no two decals may share a depth where they overlap,
+// and each has a hole where its part hides it.
+#macro Sheet0(X0, Y0, X1, Y1, Z)
+    polygon { 5, <X0, Y0, Z>, <X1, Y0, Z>, <X1, Y1, Z>, <X0, Y1, Z>, <X0, Y0, Z>
+#end
+#macro Sheet(X0, Y0, X1, Y1, IX0, IY0, IX1, IY1, Z)
+    polygon { 10, <X0, Y0, Z>, <X1, Y0, Z>, <X1, Y1, Z>, <X0, Y1, Z>, <X0, Y0, Z>
+        <IX0, IY0, Z>, <IX1, IY0, Z>, <IX1, IY1, Z>, <IX0, IY1, Z>, <IX0, IY0, Z>
+#end
+
 // Soft darkening of the surface at Z around a rounded rectangle (half size
 // H, corner radius Rc) or, with H = 0, a disc of radius Rc: light the part
 // keeps from the panel near its foot. Strength at the rim, gone at Soft.
@@ -211,7 +224,8 @@ light_source {
     #local F = function(x, y, z) {
         min(0.999, max(0, sqrt(pow(max(abs(x) - HX, 0), 2) + pow(max(abs(y) - HY, 0), 2)) - Rc) / Soft)
     }
-    box { <-H.x - Rc - Soft, -H.y - Rc - Soft, -0.0035>, <H.x + Rc + Soft, H.y + Rc + Soft, -0.003>
+    #local In = 0.7 * Rc;
+    Sheet(-H.x - Rc - Soft, -H.y - Rc - Soft, H.x + Rc + Soft, H.y + Rc + Soft, -H.x - In, -H.y - In, H.x + In, H.y + In, -0.003)
         texture {
             pigment { function { F(x, y, z) }
                 color_map {
@@ -237,7 +251,7 @@ light_source {
             finish { ambient 0 diffuse 0 specular 0 emission 1 }
         }
         no_shadow
-        translate <C.x, C.y, Z - 0.004>
+        translate <C.x, C.y, Z - 0.008>
     }
 #end
 
@@ -469,7 +483,7 @@ light_source {
     }
     #if (Lit)
         // light spilling from the stripe onto the cap around it
-        box { <C.x - SW - 0.03, SY - 0.05, -0.1035>, <C.x + SW + 0.03, SY + 0.05, -0.103>
+        Sheet(C.x - SW - 0.03, SY - 0.05, C.x + SW + 0.03, SY + 0.05, C.x - SW * 0.9, SY - 0.01, C.x + SW * 0.9, SY + 0.01, -0.103)
             texture {
                 pigment { function { min(0.999, max(0, sqrt(pow(max(abs(x) - SW, 0), 2) + pow(abs(y), 2)) / 0.045)) }
                     color_map { [0 rgbt <1.0, 0.42, 0.08, 0.88>] [1 rgbt <1.0, 0.42, 0.08, 1>] }
@@ -487,7 +501,7 @@ light_source {
 #end
 
 // Meter or display window: sunk behind a bevelled bezel, under glass that
-// catches a faint diagonal reflection.
+// catches a faint reflection of the room above, strongest at its top edge.
 #macro Window(C, S, Lip)
     #local HX = S.x / 2; #local HY = S.y / 2;
     #local B = min(Lip * 0.6, 0.02);
@@ -508,23 +522,22 @@ light_source {
     ContactShadow(C, <HX + Lip, HY + Lip>, 0, 0.035, 0.7, PanelZ)
     // the floor of the recess, darkest under the bezel's inner edge
     box { <C.x - HX - 0.01, C.y - HY - 0.01, -0.0005>, <C.x + HX + 0.01, C.y + HY + 0.01, 0.001> texture { FloorTex } }
-    box { <C.x - HX, C.y - HY, -0.0035>, <C.x + HX, C.y + HY, -0.003>
+    #local IX = max(HX - 0.04, 0.005); #local IY = max(HY - 0.04, 0.005);
+    Sheet(C.x - HX, C.y - HY, C.x + HX, C.y + HY, C.x - IX, C.y - IY, C.x + IX, C.y + IY, -0.003)
         texture {
             pigment { function { min(0.999, min(HX - abs(x), HY - abs(y)) / 0.03) }
                 color_map { [0 rgbt <0, 0, 0, 0.35>] [1 rgbt <0, 0, 0, 1>] } translate <C.x, C.y, 0> }
             finish { ambient 0 diffuse 0 specular 0 } }
         no_shadow }
-    box { <C.x - HX, C.y - HY, PanelZ + 0.012>, <C.x + HX, C.y + HY, PanelZ + 0.0115>
+    Sheet0(C.x - HX, C.y - HY, C.x + HX, C.y + HY, PanelZ + 0.012)
         texture {
-            pigment { gradient <1, -1, 0> scale (HX + HY) * 2 translate <C.x - HX, C.y + HY, 0>
+            pigment { function { min(0.999, max(0, (HY - y) / (1.4 * HY))) }
                 color_map {
-                    [0 rgbt <1, 1, 1, 1>]
-                    [0.04 rgbt <1, 1, 1, 0.985>]
-                    [0.11 rgbt <1, 1, 1, 0.94>]
-                    [0.20 rgbt <1, 1, 1, 0.975>]
-                    [0.34 rgbt <1, 1, 1, 1>]
+                    [0 rgbt <1, 1, 1, 0.955>]
+                    [0.35 rgbt <1, 1, 1, 0.985>]
                     [1 rgbt <1, 1, 1, 1>]
                 }
+                translate <C.x, C.y, 0>
             }
             finish { ambient 0 diffuse 0 specular 0 emission 0.35 }
         }
