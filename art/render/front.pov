@@ -4,11 +4,18 @@
 // z = 0 and parts standing out towards the camera (negative z). The job file
 // that includes this scene declares Opto, TurnId, TurnAngle, LitToggles and
 // LitKeys, and the camera window; geometry.inc places every part.
+//
+// Every image of the set is a window of one camera on this scene, and the
+// windows must agree pixel for pixel. So nothing here depends on the window
+// or on neighbouring pixels: no radiosity, no jitter, area lights on fixed
+// grids. Contact shadows (ambient occlusion) are painted on as soft dark
+// decals under each part instead of being traced.
 #version 3.7;
+#include "shapes.inc"
 
 global_settings {
     assumed_gamma 1.0
-    max_trace_level 4
+    max_trace_level 8
     ambient_light rgb 0
 }
 
@@ -17,78 +24,145 @@ global_settings {
 #ifndef (LitToggles) #declare LitToggles = ""; #end
 #ifndef (LitKeys)    #declare LitKeys = "";   #end
 
+#declare PanelZ = -0.04;   // face of the plates
+
 // ---------------------------------------------------------------- lighting
-// A soft key light from the upper left gives the contact shadows; a broad
-// light grazing from above and a weak one from the right shape the parts
-// without washing the panel out.
+// A large soft key light from the upper left (a 5 x 5 grid, never jittered),
+// a broad cool fill from above (shadowless: the key casts the shadows), a
+// weak warm bounce from the lower right and a dim frontal light for a gentle
+// sheen in the middle of the front. The key is a wide spotlight, so the front
+// falls off gently towards its lower right corner.
 light_source {
-    <-36, 44, -110> color rgb <1.0, 0.97, 0.92> * 1.5
-    spotlight point_at <-2, 2, 0> radius 4 falloff 9 tightness 0
-    area_light x * 9, y * 9, 3, 3 adaptive 1 circular orient
+    <-34, 42, -100> color rgb <1.0, 0.97, 0.92> * 1.55
+    spotlight point_at <-3, 2.5, 0> radius 5 falloff 17 tightness 0
+    area_light x * 22, y * 22, 5, 5 adaptive 0 circular orient
 }
-light_source { <6, 80, -22> color rgb <0.92, 0.95, 1.0> * 0.42 shadowless }
-light_source { <70, -10, -40> color rgb <1.0, 0.95, 0.9> * 0.16 shadowless }
+light_source {
+    <4, 70, -34> color rgb <0.90, 0.94, 1.0> * 0.34 shadowless
+}
+light_source { <60, -30, -50> color rgb <1.0, 0.93, 0.86> * 0.12 shadowless }
+light_source {
+    <-0.85, 0.6, -16> color rgb <1.0, 0.98, 0.95> * 0.12 shadowless
+    spotlight point_at <-0.85, 0.2, 0> radius 8 falloff 20 tightness 0
+}
 
 // --------------------------------------------------------------- materials
-#declare BrushedX = normal { bumps 0.06 scale <2, 0.002, 0.002> }
-#declare Grain = normal { granite 0.04 scale 0.05 }
-
-#declare ChassisTex = texture {
-    pigment { rgb <0.011, 0.011, 0.012> }
-    normal { bumps 0.1 scale <2, 0.002, 0.002> }
-    finish { diffuse 0.8 specular 0.03 roughness 0.02 }
+// Powder coat: a fine orange peel under a finer speckle, satin sheen.
+#declare PowderNormal = normal {
+    average normal_map {
+        [1 bumps 0.35 scale 0.0045]
+        [1 granite 0.18 scale 0.05]
+        [1 bumps 0.25 scale 0.018]
+    }
+}
+#declare PowderPigment = pigment {
+    granite color_map { [0 rgb <0.017, 0.0166, 0.016>] [1 rgb <0.025, 0.0245, 0.024>] }
+    scale 0.02
 }
 #declare DarkPlateTex = texture {
-    pigment { rgb <0.017, 0.0165, 0.016> }
-    normal { Grain }
-    finish { diffuse 0.85 specular 0.02 roughness 0.03 }
+    pigment { PowderPigment }
+    normal { PowderNormal }
+    finish { diffuse 0.85 specular 0.018 roughness 0.1 }
 }
+// Bead-blasted black anodised chassis and rack ears.
+#declare ChassisTex = texture {
+    pigment { granite color_map { [0 rgb 0.010] [1 rgb 0.016] } scale 0.015 }
+    normal { average normal_map { [1 bumps 0.3 scale 0.004] [1 granite 0.1 scale 0.06] } }
+    finish { diffuse 0.8 specular 0.02 roughness 0.1 metallic 0.5 }
+}
+// Painted metal: glossy enamel over a soft orange peel.
 #declare CreamPlateTex = texture {
-    pigment { rgb <0.60, 0.53, 0.40> }
-    normal { granite 0.02 scale 0.04 }
-    finish { diffuse 0.85 specular 0.03 roughness 0.04 }
+    pigment { bumps color_map { [0 rgb <0.595, 0.525, 0.395>] [1 rgb <0.612, 0.541, 0.407>] } scale 0.012 }
+    normal { average normal_map { [1 bumps 0.15 scale 0.025] [1 bumps 0.06 scale 0.005] } }
+    finish { diffuse 0.82 specular 0.2 roughness 0.015 }
+}
+// Brushed aluminium: grain along x in both colour and relief. A brushed
+// surface spreads a reflection across the grain, so the soft light above the
+// front shows on it as a tall grainy streak; the panel never moves, so the
+// streak is part of its colour, placed where that light would put it.
+#declare BrushGrain = function { pattern { bumps scale <4, 0.0022, 0.01> } }
+#declare BrushStreak = function(x, y) {
+    exp(-pow((x + 0.95) / 0.42, 2)) * (0.35 + 0.65 * exp(-pow((y - 0.9) / 1.8, 2)))
 }
 #declare SilverPlateTex = texture {
-    pigment { rgb <0.36, 0.36, 0.37> }
-    normal { bumps 0.12 scale <3, 0.0015, 0.0015> }
-    finish { diffuse 0.75 specular 0.12 roughness 0.02 metallic }
+    pigment {
+        function { min(0.999, 0.55 * BrushGrain(x, y, z) + 0.45 * BrushStreak(x, y) * (0.4 + 1.2 * BrushGrain(x, y, z))) }
+        color_map { [0 rgb <0.29, 0.29, 0.30>] [0.5 rgb <0.35, 0.35, 0.36>] [1 rgb <0.52, 0.52, 0.53>] }
+    }
+    normal { average normal_map {
+        [1 bumps 0.18 scale <3, 0.0015, 0.004>]
+        [1 bumps 0.08 scale <0.8, 0.005, 0.01>]
+    } }
+    finish { diffuse 0.62 specular 0.18 roughness 0.04 metallic brilliance 1.2 }
 }
 #declare BlackKnobTex = texture {
-    pigment { rgb 0.012 }
-    finish { diffuse 0.7 specular 0.45 roughness 0.012 }
+    pigment { rgb 0.010 }
+    normal { bumps 0.025 scale 0.006 }
+    finish { diffuse 0.7 specular 0.3 roughness 0.01 }
 }
-#declare CapMetalTex = texture {
-    pigment { rgb <0.25, 0.245, 0.235> }
-    normal { onion 0.12 scale 0.006 }
-    finish { diffuse 0.65 specular 0.6 roughness 0.008 metallic brilliance 2 }
+#declare RibTex = texture {
+    pigment { rgb 0.010 }
+    normal { radial 1.1 frequency 40 sine_wave rotate x * 90 }
+    finish { diffuse 0.7 specular 0.45 roughness 0.015 }
 }
+// Spun metal insert. Its fine concentric grooves throw the highlight into a
+// streak through the centre, lined up with the key light; the insert is
+// round and does not turn with the knob, so the streak is painted on here,
+// fixed in the room, instead of traced from sub-pixel grooves that alias.
+#declare SpunStreak = function(x, y) {
+    pow(abs(cos(atan2(y, x) - atan2(0.36, -0.29))), 24) * (0.35 + 0.65 * min(1, sqrt(x * x + y * y) / 0.5))
+}
+#macro SpunTex(R, Dark)
+    #local Rs = R;
+    texture {
+        pigment { function { min(0.999, SpunStreak(x / Rs, y / Rs)) }
+            color_map { [0 rgb Dark] [0.5 rgb Dark * 2.2] [1 rgb Dark * 5] } }
+        normal { onion 0.05 scale R * 0.03 }
+        finish { diffuse 0.6 specular 0.35 roughness 0.02 metallic }
+    }
+    texture {
+        pigment { onion scale R * 0.045 color_map { [0 rgbt <1, 1, 1, 0.985>] [0.5 rgbt <0, 0, 0, 0.97>] [1 rgbt <1, 1, 1, 0.985>] } }
+        finish { ambient 0 diffuse 0.3 specular 0 }
+    }
+#end
 #declare ChromeTex = texture {
-    pigment { rgb 0.55 }
-    finish { diffuse 0.45 specular 0.9 roughness 0.004 metallic brilliance 3 }
+    pigment { rgb 0.50 }
+    finish { diffuse 0.35 specular 0.9 roughness 0.005 metallic brilliance 3 reflection { 0.06 metallic } }
+}
+#declare SatinMetalTex = texture {
+    pigment { rgb <0.30, 0.30, 0.31> }
+    normal { bumps 0.2 scale 0.004 }
+    finish { diffuse 0.6 specular 0.5 roughness 0.03 metallic brilliance 1.5 }
+}
+// Bare aluminium where the plate edges were chamfered after finishing.
+#declare EdgeTex = texture {
+    pigment { rgb <0.30, 0.30, 0.31> }
+    normal { bumps 0.15 scale 0.002 }
+    finish { diffuse 0.6 specular 0.6 roughness 0.015 metallic brilliance 1.5 }
+}
+#declare BezelTex = texture {
+    pigment { rgb 0.02 }
+    normal { bumps 0.06 scale 0.006 }
+    finish { diffuse 0.7 specular 0.3 roughness 0.015 metallic 0.4 }
 }
 #declare PointerTex = texture {
-    pigment { rgb <0.80, 0.76, 0.66> }
-    finish { diffuse 0.9 specular 0.1 }
-}
-#declare PointerDarkTex = texture {
-    pigment { rgb 0.006 }
-    finish { diffuse 0.8 specular 0.2 }
+    pigment { rgb <0.82, 0.79, 0.70> }
+    normal { bumps 0.1 scale 0.005 }
+    finish { diffuse 0.9 specular 0.12 roughness 0.02 }
 }
 #declare ScrewTex = texture {
-    pigment { rgb 0.18 }
-    finish { diffuse 0.6 specular 0.7 roughness 0.01 metallic }
+    pigment { rgb 0.15 }
+    normal { bumps 0.15 scale 0.003 }
+    finish { diffuse 0.55 specular 0.7 roughness 0.012 metallic brilliance 1.5 }
 }
-#declare GlassTex = texture {
-    pigment { rgb 0.004 }
-    finish { diffuse 0.3 specular 0.9 roughness 0.003 }
+#declare FloorTex = texture {
+    pigment { granite color_map { [0 rgb 0.004] [1 rgb 0.008] } scale 0.01 }
+    finish { diffuse 0.6 specular 0 }
 }
 #declare UnlitAmber = texture {
-    pigment { rgb <0.11, 0.05, 0.012> }
-    finish { diffuse 0.7 specular 0.5 roughness 0.01 }
-}
-#declare UnlitRed = texture {
-    pigment { rgb <0.12, 0.018, 0.01> }
-    finish { diffuse 0.7 specular 0.5 roughness 0.01 }
+    pigment { rgb <0.06, 0.026, 0.007> }
+    normal { bumps 0.05 scale 0.006 }
+    finish { diffuse 0.7 specular 0.45 roughness 0.012 }
 }
 #declare SegmentAmber = texture {
     pigment { rgb <0.045, 0.020, 0.004> }
@@ -98,17 +172,19 @@ light_source { <70, -10, -40> color rgb <1.0, 0.95, 0.9> * 0.16 shadowless }
     pigment { rgb <0.050, 0.008, 0.004> }
     finish { diffuse 0.8 specular 0.15 roughness 0.004 }
 }
-#declare LitAmber = texture {
-    pigment { rgb <1.0, 0.45, 0.08> }
-    finish { diffuse 0 emission 0.95 specular 0.5 roughness 0.01 }
-}
 #declare LampOff = texture {
-    pigment { rgb <0.10, 0.018, 0.008> }
-    finish { diffuse 0.5 specular 0.9 roughness 0.004 }
+    pigment { rgb <0.10, 0.016, 0.007> }
+    normal { onion 0.25 scale 0.012 }
+    finish { diffuse 0.5 specular 0.9 roughness 0.004 reflection 0.04 }
 }
+// The lit lens: bright core, deeper red towards its rim, faceted.
 #declare LampOn = texture {
-    pigment { gradient z color_map { [0 rgb <1.0, 0.62, 0.30>] [1 rgb <1.0, 0.22, 0.05>] } scale 0.1 translate -z * 0.1 }
-    finish { diffuse 0 emission 2.2 specular 0.8 roughness 0.004 }
+    pigment {
+        cylindrical rotate x * 90 scale 0.11
+        color_map { [0 rgb <0.55, 0.05, 0.01>] [0.45 rgb <0.95, 0.20, 0.04>] [0.8 rgb <1.0, 0.55, 0.22>] [1 rgb <1.0, 0.85, 0.62>] }
+    }
+    normal { onion 0.25 scale 0.012 }
+    finish { diffuse 0 emission 1.25 specular 0.8 roughness 0.004 }
 }
 
 // ------------------------------------------------------------------ macros
@@ -127,26 +203,105 @@ light_source { <70, -10, -40> color rgb <1.0, 0.95, 0.9> * 0.16 shadowless }
     (strcmp(List, "all") = 0 | Inside(List, Name))
 #end
 
-// A plate screwed into the chassis: bevelled edge, four screws.
-#macro Screw(P, R)
-    difference {
-        intersection {
-            sphere { <0, 0, 0.6 * R>, R * 1.15 }
-            plane { z, 0 }
+// A flat rectangle facing the camera with a rectangular hole, open for
+// modifiers. Decals are single sheets: a thin box's back face lies within the
+// tracer's tolerance of its front and is hit or missed depending on rounding;
+// for the same reason no two decals may share a depth where they overlap,
+// and each has a hole where its part hides it.
+#macro Sheet0(X0, Y0, X1, Y1, Z)
+    polygon { 5, <X0, Y0, Z>, <X1, Y0, Z>, <X1, Y1, Z>, <X0, Y1, Z>, <X0, Y0, Z>
+#end
+#macro Sheet(X0, Y0, X1, Y1, IX0, IY0, IX1, IY1, Z)
+    polygon { 10, <X0, Y0, Z>, <X1, Y0, Z>, <X1, Y1, Z>, <X0, Y1, Z>, <X0, Y0, Z>
+        <IX0, IY0, Z>, <IX1, IY0, Z>, <IX1, IY1, Z>, <IX0, IY1, Z>, <IX0, IY0, Z>
+#end
+
+// Soft darkening of the surface at Z around a rounded rectangle (half size
+// H, corner radius Rc) or, with H = 0, a disc of radius Rc: light the part
+// keeps from the panel near its foot. Strength at the rim, gone at Soft.
+#macro ContactShadow(C, H, Rc, Soft, Strength, Z)
+    #local HX = H.x; #local HY = H.y;
+    #local F = function(x, y, z) {
+        min(0.999, max(0, sqrt(pow(max(abs(x) - HX, 0), 2) + pow(max(abs(y) - HY, 0), 2)) - Rc) / Soft)
+    }
+    #local In = 0.7 * Rc;
+    Sheet(-H.x - Rc - Soft, -H.y - Rc - Soft, H.x + Rc + Soft, H.y + Rc + Soft, -H.x - In, -H.y - In, H.x + In, H.y + In, -0.003)
+        texture {
+            pigment { function { F(x, y, z) }
+                color_map {
+                    [0 rgbt <0, 0, 0, 1 - Strength>]
+                    [0.3 rgbt <0, 0, 0, 1 - Strength * 0.45>]
+                    [0.65 rgbt <0, 0, 0, 1 - Strength * 0.12>]
+                    [1 rgbt <0, 0, 0, 1>]
+                }
+            }
+            finish { ambient 0 diffuse 0 specular 0 }
         }
-        box { <-R * 1.2, -R * 0.13, -R>, <R * 1.2, R * 0.13, -0.42 * R> rotate z * 35 }
-        texture { ScrewTex }
-        translate <P.x, P.y, -0.04>
+        no_shadow
+        translate <C.x, C.y, Z>
     }
 #end
 
-#macro Plate(C, S, Tex)
-    #local Bevel = 0.018;
+// Glow on the panel around a lit part: emissive, fading to nothing at R.
+#macro Bloom(C, R, Colour, Strength, Z)
+    disc { 0, -z, R
+        texture {
+            pigment { cylindrical rotate x * 90 scale R poly_wave 2.2
+                color_map { [0 rgbt <Colour.red, Colour.green, Colour.blue, 1>] [1 rgbt <Colour.red, Colour.green, Colour.blue, 1 - Strength>] } }
+            finish { ambient 0 diffuse 0 specular 0 emission 1 }
+        }
+        no_shadow
+        translate <C.x, C.y, Z - 0.008>
+    }
+#end
+
+// Cross-head pan screw, its slot turned by a fixed amount per position.
+#macro Screw(P, R)
+    #local Turn = mod(abs(P.x * 37.1 + P.y * 91.7), 90);
     union {
-        box { <C.x - S.x / 2 + Bevel, C.y - S.y / 2 + Bevel, -0.04>, <C.x + S.x / 2 - Bevel, C.y + S.y / 2 - Bevel, 0.02> }
-        box { <C.x - S.x / 2, C.y - S.y / 2, -0.04 + Bevel>, <C.x + S.x / 2, C.y + S.y / 2, 0.02> }
+        difference {
+            intersection {
+                sphere { <0, 0, 0.62 * R>, R * 1.12 }
+                cylinder { <0, 0, 0.001>, <0, 0, -R>, R }
+            }
+            union {
+                box { <-R * 0.64, -R * 0.16, -R>, <R * 0.64, R * 0.16, 0.1 * R> }
+                box { <-R * 0.16, -R * 0.64, -R>, <R * 0.16, R * 0.64, 0.1 * R> }
+                cone { <0, 0, 0>, 0, <0, 0, -0.6 * R>, 0.3 * R }
+                rotate z * Turn
+                texture { pigment { rgb 0.006 } finish { diffuse 0.6 specular 0.1 roughness 0.02 } }
+            }
+        }
+        torus { R * 0.98, R * 0.04 rotate x * 90 translate z * -0.01 * R }
+        texture { ScrewTex }
+        translate <P.x, P.y, PanelZ>
+    }
+    ContactShadow(P, <0, 0>, R, 0.022, 0.75, PanelZ)
+#end
+
+// A plate screwed to the chassis: 45-degree chamfers machined through the
+// finish to bare metal round its face, openings for the keys and windows cut through it, four screws.
+#macro Plate(C, S, Tex)
+    #local Ch = 0.016;
+    #local X0 = C.x - S.x / 2; #local X1 = C.x + S.x / 2;
+    #local Y0 = C.y - S.y / 2; #local Y1 = C.y + S.y / 2;
+    #local Q = sqrt(2);
+    difference {
+        intersection {
+            box { <X0, Y0, PanelZ>, <X1, Y1, 0.02> texture { Tex } }
+            intersection {
+                plane { <1, 0, -1>, (X1 - Ch - PanelZ) / Q }
+                plane { <-1, 0, -1>, (-X0 - Ch - PanelZ) / Q }
+                plane { <0, 1, -1>, (Y1 - Ch - PanelZ) / Q }
+                plane { <0, -1, -1>, (-Y0 - Ch - PanelZ) / Q }
+                texture { EdgeTex }
+            }
+        }
+        object { Holes }
         texture { Tex }
     }
+    // the panel's own edge shades the chassis next to it
+    ContactShadow(C, <S.x / 2, S.y / 2>, 0, 0.05, 0.7, 0)
     #local SX = S.x / 2 - 0.11;
     #local SY = S.y / 2 - 0.11;
     Screw(<C.x - SX, C.y + SY>, 0.045)
@@ -155,137 +310,297 @@ light_source { <70, -10, -40> color rgb <1.0, 0.95, 0.9> * 0.16 shadowless }
     Screw(<C.x + SX, C.y - SY>, 0.045)
 #end
 
-// Knob families: a skirt on the panel, a knurled body, and a cap carrying
-// the pointer line. Everything but the pointer is round, so turning the
-// knob changes nothing outside its radius.
+// Knob families: a flared skirt with a printed tick, a ribbed grip body, and
+// a spun-metal insert with an inlaid pointer line. Everything but the two
+// lines is round, so turning the knob changes nothing outside its radius and
+// its highlights stay where the room's lights put them.
 #macro Knob(C, R, Style, Angle)
-    #local Z0 = -0.04;
+    #local Z0 = PanelZ;
     #if (strcmp(Style, "large") = 0)
-        #local H = 0.42; #local Body = 0.80; #local Cap = 0.66; #local CapTex = CapMetalTex; #local LineTex = PointerDarkTex;
+        #local H = 0.44; #local Body = 0.80; #local Top = 0.74; #local Cap = 0.60; #local CapDark = <0.035, 0.035, 0.037>; #local Ring = 1;
     #elseif (strcmp(Style, "medium") = 0)
-        #local H = 0.34; #local Body = 0.78; #local Cap = 0.62; #local CapTex = CapMetalTex; #local LineTex = PointerDarkTex;
+        #local H = 0.38; #local Body = 0.80; #local Top = 0.73; #local Cap = 0.58; #local CapDark = <0.035, 0.035, 0.037>; #local Ring = 1;
+    #elseif (strcmp(Style, "small") = 0)
+        #local H = 0.34; #local Body = 0.82; #local Top = 0.75; #local Cap = 0.62; #local CapDark = <0.035, 0.035, 0.037>; #local Ring = 0;
     #else
-        #local H = 0.26; #local Body = 0.82; #local Cap = 0.70; #local CapTex = BlackKnobTex; #local LineTex = PointerTex;
+        #local H = 0.30; #local Body = 0.84; #local Top = 0.77; #local Cap = 0.64; #local CapDark = <0.035, 0.035, 0.037>; #local Ring = 0;
     #end
+    #local ZT = Z0 - H * R;         // top face of the grip
+    #local ZC = ZT + 0.015 * R;     // the insert sits a little below it
     union {
-        // skirt with its own pointer tick
+        // skirt: a thin edge, then a flare up to the grip
+        cylinder { <0, 0, Z0 + 0.001>, <0, 0, Z0 - 0.03 * R>, R }
+        cone { <0, 0, Z0 - 0.03 * R>, R, <0, 0, Z0 - 0.11 * R>, (Body + 0.03) * R }
+        // ribbed grip, slightly tapered so the ribs show from the front
+        cone { <0, 0, Z0 - 0.1 * R>, Body * R, <0, 0, ZT + 0.04 * R>, Top * R texture { RibTex } }
+        torus { (Top - 0.04) * R, 0.04 * R rotate x * 90 translate z * (ZT + 0.04 * R) }
         difference {
-            cylinder { <0, 0, Z0 + 0.001>, <0, 0, Z0 - 0.07 * R>, R }
-            torus { R, 0.035 * R rotate x * 90 translate z * (Z0 - 0.07 * R) }
+            cylinder { <0, 0, ZT + 0.04 * R>, <0, 0, ZT>, (Top - 0.04) * R }
+            cylinder { <0, 0, ZT + 0.05 * R>, <0, 0, ZT - 0.01 * R>, (Cap + 0.005) * R }
         }
-        torus { R - 0.035 * R, 0.035 * R rotate x * 90 translate z * (Z0 - 0.07 * R) }
-        // knurled body
-        cylinder { <0, 0, Z0>, <0, 0, Z0 - H * R>, Body * R
-            texture { BlackKnobTex normal { radial 0.6 frequency 40 sine_wave rotate x * 90 } } }
-        torus { Body * R - 0.05 * R, 0.05 * R rotate x * 90 translate z * (Z0 - H * R) }
-        cylinder { <0, 0, Z0 - H * R>, <0, 0, Z0 - (H + 0.05) * R>, Body * R - 0.05 * R }
-        // cap
-        cylinder { <0, 0, Z0 - (H + 0.05) * R>, <0, 0, Z0 - (H + 0.06) * R>, Cap * R texture { CapTex } }
-        torus { Cap * R, 0.012 * R rotate x * 90 translate z * (Z0 - (H + 0.055) * R) texture { ChromeTex } }
-        // pointer line on the cap and tick on the skirt
-        box { <-0.045 * R, 0.16 * R, Z0 - (H + 0.065) * R>, <0.045 * R, (Cap - 0.06) * R, Z0 - (H + 0.05) * R> texture { LineTex } }
-        box { <-0.03 * R, (Body + 0.02) * R, Z0 - 0.075 * R>, <0.03 * R, 0.97 * R, Z0 - 0.05 * R> texture { PointerTex } }
+        // inlaid pointer line and printed skirt tick
+        box { <-0.035 * R, 0.14 * R, ZC + 0.001 * R>, <0.035 * R, (Cap - 0.07) * R, ZC - 0.0015 * R> texture { PointerTex } }
+        intersection {
+            cone { <0, 0, Z0 - 0.03 * R>, R, <0, 0, Z0 - 0.11 * R>, (Body + 0.03) * R scale <1, 1, 1.02> translate z * -0.0015 * R }
+            box { <-0.025 * R, (Body + 0.05) * R, Z0 - 0.2 * R>, <0.025 * R, 0.97 * R, Z0> }
+            texture { PointerTex }
+        }
         texture { BlackKnobTex }
         rotate -z * degrees(Angle)
         translate <C.x, C.y, 0>
     }
-#end
-
-// Stepped selector: a round boss under a tapered bar lever.
-#macro Lever(C, R, Angle)
-    #local Z0 = -0.04;
+    // the insert in its seat, with a polished bevel on the larger knobs
     union {
-        cylinder { <0, 0, Z0 + 0.001>, <0, 0, Z0 - 0.18 * R>, 0.62 * R }
-        torus { 0.58 * R, 0.04 * R rotate x * 90 translate z * (Z0 - 0.18 * R) }
+        cylinder { <0, 0, ZT + 0.05 * R>, <0, 0, ZC>, Cap * R SpunTex(Cap * R, CapDark) }
+        #if (Ring)
+            torus { Cap * R, 0.018 * R rotate x * 90 translate z * (ZC - 0.002 * R) texture { ChromeTex } }
+        #end
+        translate <C.x, C.y, 0>
+    }
+    ContactShadow(C, <0, 0>, R, 0.12 * R + 0.025, 0.6, Z0)
+#end
+
+// Stepped selector: a round ribbed boss under a tapered bar lever carrying
+// an inlaid line.
+#macro Lever(C, R, Angle)
+    #local Z0 = PanelZ;
+    union {
+        cylinder { <0, 0, Z0 + 0.001>, <0, 0, Z0 - 0.03 * R>, 0.66 * R }
+        cone { <0, 0, Z0 - 0.03 * R>, 0.64 * R, <0, 0, Z0 - 0.18 * R>, 0.56 * R texture { RibTex } }
+        torus { 0.53 * R, 0.03 * R rotate x * 90 translate z * (Z0 - 0.18 * R) }
+        cylinder { <0, 0, Z0 - 0.18 * R>, <0, 0, Z0 - 0.21 * R>, 0.53 * R }
         prism {
-            linear_sweep linear_spline -0.32 * R, -0.0, 7,
-            <-0.30 * R, -0.55 * R>, <0.30 * R, -0.55 * R>, <0.11 * R, 0.98 * R>, <0.0, 1.0 * R>,
-            <-0.11 * R, 0.98 * R>, <-0.30 * R, -0.55 * R>, <-0.30 * R, -0.55 * R>
-            rotate -x * 90 translate z * (Z0 - 0.18 * R)
+            linear_sweep linear_spline 0, 0.2 * R, 7,
+            <-0.30 * R, -0.55 * R>, <0.30 * R, -0.55 * R>, <0.10 * R, 0.90 * R>, <0.0, 0.92 * R>,
+            <-0.10 * R, 0.90 * R>, <-0.30 * R, -0.55 * R>, <-0.30 * R, -0.55 * R>
+            rotate -x * 90 translate z * (Z0 - 0.16 * R)
         }
-        box { <-0.025 * R, 0.25 * R, Z0 - 0.51 * R>, <0.025 * R, 0.9 * R, Z0 - 0.49 * R> texture { PointerTex } }
+        // a softened top face, a step in from the lever's edges
+        prism {
+            linear_sweep linear_spline 0, 0.025 * R, 7,
+            <-0.27 * R, -0.52 * R>, <0.27 * R, -0.52 * R>, <0.08 * R, 0.87 * R>, <0.0, 0.89 * R>,
+            <-0.08 * R, 0.87 * R>, <-0.27 * R, -0.52 * R>, <-0.27 * R, -0.52 * R>
+            rotate -x * 90 translate z * (Z0 - 0.36 * R)
+        }
+        box { <-0.025 * R, 0.2 * R, Z0 - 0.3865 * R>, <0.025 * R, 0.8 * R, Z0 - 0.38 * R> texture { PointerTex } }
         texture { BlackKnobTex }
         rotate -z * degrees(Angle)
         translate <C.x, C.y, 0>
     }
+    ContactShadow(C, <0, 0>, 0.66 * R, 0.06, 0.8, Z0)
 #end
 
-// Pilot lamp and lever switch of a module.
+// Pilot lamp and lever switch of a module. The lit lamp's glow spreads over
+// the panel only as far as the toggle's own image reaches.
 #macro SectionSwitch(LampP, LeverP, On)
     union {
-        torus { 0.125, 0.03 rotate x * 90 translate z * -0.04 texture { ChromeTex } }
-        sphere { 0, 0.11 scale <1, 1, 0.55> translate z * -0.05 texture { #if (On) LampOn #else LampOff #end } }
+        // knurled bezel and a faceted jewel lens
+        difference {
+            cylinder { <0, 0, PanelZ + 0.001>, <0, 0, PanelZ - 0.05>, 0.15 }
+            cylinder { <0, 0, PanelZ>, <0, 0, PanelZ - 0.06>, 0.11 }
+            texture { ChromeTex normal { radial 0.6 frequency 60 rotate x * 90 } }
+        }
+        torus { 0.13, 0.02 rotate x * 90 translate z * (PanelZ - 0.05) }
+        texture { ChromeTex }
         translate <LampP.x, LampP.y, 0>
     }
+    sphere { 0, 0.11 scale <1, 1, 0.55> translate <LampP.x, LampP.y, PanelZ - 0.04>
+        texture { #if (On) LampOn #else LampOff #end } }
+    ContactShadow(LampP, <0, 0>, 0.15, 0.07, 0.8, PanelZ)
+    #if (On)
+        Bloom(LampP, 0.29, <1.0, 0.26, 0.07>, 0.30, PanelZ)
+    #end
+
     union {
-        prism { linear_sweep linear_spline -0.07, 0, 7,
-            <0.11, 0>, <0.055, 0.0953>, <-0.055, 0.0953>, <-0.11, 0>, <-0.055, -0.0953>, <0.055, -0.0953>, <0.11, 0>
-            rotate -x * 90 translate z * -0.04 }
-        cylinder { <0, 0, -0.11>, <0, 0, -0.2>, 0.058 }
+        // tab washer, chamfered hex nut, threaded bushing, bat lever
+        cylinder { <0, 0, PanelZ + 0.001>, <0, 0, PanelZ - 0.012>, 0.13 texture { SatinMetalTex } }
+        intersection {
+            prism { linear_sweep linear_spline 0, 0.065, 7,
+                <0.105, 0>, <0.0525, 0.0909>, <-0.0525, 0.0909>, <-0.105, 0>, <-0.0525, -0.0909>, <0.0525, -0.0909>, <0.105, 0>
+                rotate -x * 90 translate z * (PanelZ - 0.012) }
+            cone { <0, 0, PanelZ - 0.077>, 0.085, <0, 0, PanelZ - 0.017>, 0.145 }
+            rotate z * 12
+        }
+        difference {
+            cone { <0, 0, PanelZ - 0.07>, 0.062, <0, 0, PanelZ - 0.15>, 0.056 }
+            cylinder { <0, 0, PanelZ - 0.1>, <0, 0, PanelZ - 0.16>, 0.032 }
+            texture { ChromeTex normal { gradient z 0.7 sine_wave scale 0.011 } }
+        }
+        torus { 0.047, 0.009 rotate x * 90 translate z * (PanelZ - 0.148) }
         #local Tilt = (On ? 1 : -1) * 32;
         union {
-            cone { <0, 0, 0>, 0.036, <0, 0, -0.25>, 0.024 }
-            sphere { <0, 0, -0.26>, 0.045 }
+            cone { <0, 0, 0>, 0.034, <0, 0, -0.25>, 0.022 }
+            sphere { <0, 0, -0.26>, 0.044 }
             rotate x * Tilt
-            translate z * -0.17
+            translate z * (PanelZ - 0.11)
         }
         texture { ChromeTex }
         translate <LeverP.x, LeverP.y, 0>
     }
+    ContactShadow(LeverP, <0, 0>, 0.13, 0.06, 0.8, PanelZ)
 #end
 
-// Push key: a rounded cap in a recess with an indicator stripe.
+// Opening cut into a plate for a push key, with a chamfered edge.
+#macro KeyHole(C, S)
+    #local HX = S.x / 2 - 0.012; #local HY = S.y / 2 - 0.012; #local B = 0.012;
+    #local Q = sqrt(2);
+    union {
+        box { <C.x - HX, C.y - HY, PanelZ - 0.01>, <C.x + HX, C.y + HY, 0.03> }
+        intersection {
+            plane { <1, 0, 1>, (C.x + HX + B + PanelZ) / Q }
+            plane { <-1, 0, 1>, (-C.x + HX + B + PanelZ) / Q }
+            plane { <0, 1, 1>, (C.y + HY + B + PanelZ) / Q }
+            plane { <0, -1, 1>, (-C.y + HY + B + PanelZ) / Q }
+            box { <C.x - HX - B - 0.01, C.y - HY - B - 0.01, PanelZ - 0.01>, <C.x + HX + B + 0.01, C.y + HY + B + 0.01, PanelZ + B + 0.001> }
+        }
+    }
+#end
+
+// Push key: a rounded cap standing in its opening, with an indicator stripe
+// behind a frosted diffuser.
 #macro PushKey(C, S, Lit)
-    difference {
-        box { <C.x - S.x / 2 - 0.02, C.y - S.y / 2 - 0.02, -0.045>, <C.x + S.x / 2 + 0.02, C.y + S.y / 2 + 0.02, -0.035> }
-        box { <C.x - S.x / 2 + 0.012, C.y - S.y / 2 + 0.012, -0.05>, <C.x + S.x / 2 - 0.012, C.y + S.y / 2 - 0.012, -0.03> }
-        texture { pigment { rgb 0.004 } finish { diffuse 0.6 specular 0.3 roughness 0.02 } }
+    #local HX = S.x / 2 - 0.012; #local HY = S.y / 2 - 0.012;
+    box { <C.x - HX - 0.02, C.y - HY - 0.02, -0.0005>, <C.x + HX + 0.02, C.y + HY + 0.02, 0.001> texture { FloorTex } }
+    ContactShadow(C, <HX - 0.03 - 0.03, HY - 0.03 - 0.03>, 0.03, 0.03, 0.9, -0.0005)
+    object { Round_Box_Union(<C.x - HX + 0.024, C.y - HY + 0.024, -0.1>, <C.x + HX - 0.024, C.y + HY - 0.024, 0.01>, 0.02)
+        texture { pigment { rgb 0.014 } normal { bumps 0.05 scale 0.004 }
+            finish { diffuse 0.8 specular 0.035 roughness 0.06 } }
     }
-    superellipsoid { <0.25, 0.25>
-        scale <S.x / 2 - 0.028, S.y / 2 - 0.028, 0.06>
-        translate <C.x, C.y, -0.04>
-        texture { pigment { rgb 0.016 } normal { granite 0.05 scale 0.02 } finish { diffuse 0.8 specular 0.12 roughness 0.006 } }
+    #local SW = min(0.22, S.x * 0.3);
+    #local SY = C.y + S.y / 2 - 0.072;
+    object { Round_Box_Union(<C.x - SW, SY - 0.0175, -0.1055>, <C.x + SW, SY + 0.0175, -0.0935>, 0.005)
+        #if (Lit)
+            texture {
+                pigment { function { min(0.999, max(0, 1 - pow(abs(x) / SW, 6)) * max(0, 1 - pow(abs(y) / 0.0175, 4))) }
+                    color_map { [0 rgb <0.55, 0.16, 0.02>] [0.5 rgb <1.0, 0.45, 0.08>] [1 rgb <1.0, 0.72, 0.35>] }
+                    translate <C.x, SY, 0> }
+                normal { granite 0.05 scale 0.004 }
+                finish { diffuse 0.2 emission 1.05 specular 0.3 roughness 0.02 }
+            }
+        #else
+            texture { UnlitAmber }
+        #end
     }
-    box { <C.x - min(0.22, S.x * 0.3), C.y + S.y / 2 - 0.09, -0.102>, <C.x + min(0.22, S.x * 0.3), C.y + S.y / 2 - 0.055, -0.09>
-        texture { #if (Lit) LitAmber #else UnlitAmber #end } }
+    #if (Lit)
+        // light spilling from the stripe onto the cap around it
+        Sheet(C.x - SW - 0.03, SY - 0.05, C.x + SW + 0.03, SY + 0.05, C.x - SW * 0.9, SY - 0.01, C.x + SW * 0.9, SY + 0.01, -0.103)
+            texture {
+                pigment { function { min(0.999, max(0, sqrt(pow(max(abs(x) - SW, 0), 2) + pow(abs(y), 2)) / 0.045)) }
+                    color_map { [0 rgbt <1.0, 0.42, 0.08, 0.88>] [1 rgbt <1.0, 0.42, 0.08, 1>] }
+                    translate <C.x, SY, 0> }
+                finish { ambient 0 diffuse 0 specular 0 emission 1 }
+            }
+            no_shadow
+        }
+    #end
 #end
 
-// Recessed dark window with a chrome lip.
+// Opening cut into a plate for a window.
+#macro WindowHole(C, S)
+    box { <C.x - S.x / 2, C.y - S.y / 2, PanelZ - 0.01>, <C.x + S.x / 2, C.y + S.y / 2, 0.03> }
+#end
+
+// Meter or display window: sunk behind a bevelled bezel, under glass that
+// catches a faint reflection of the room above, strongest at its top edge.
 #macro Window(C, S, Lip)
+    #local HX = S.x / 2; #local HY = S.y / 2;
+    #local B = min(Lip * 0.6, 0.02);
+    #local ZB = PanelZ - 0.014;
+    #local Q = sqrt(2);
     difference {
-        box { <C.x - S.x / 2 - Lip, C.y - S.y / 2 - Lip, -0.05>, <C.x + S.x / 2 + Lip, C.y + S.y / 2 + Lip, -0.038> }
-        box { <C.x - S.x / 2, C.y - S.y / 2, -0.06>, <C.x + S.x / 2, C.y + S.y / 2, -0.03> }
-        texture { ChromeTex }
+        box { <C.x - HX - Lip, C.y - HY - Lip, PanelZ + 0.001>, <C.x + HX + Lip, C.y + HY + Lip, ZB> }
+        box { <C.x - HX, C.y - HY, PanelZ + 0.01>, <C.x + HX, C.y + HY, ZB - 0.01> }
+        intersection {
+            plane { <1, 0, 1>, (C.x + HX + B + ZB) / Q }
+            plane { <-1, 0, 1>, (-C.x + HX + B + ZB) / Q }
+            plane { <0, 1, 1>, (C.y + HY + B + ZB) / Q }
+            plane { <0, -1, 1>, (-C.y + HY + B + ZB) / Q }
+            box { <C.x - HX - B - 0.01, C.y - HY - B - 0.01, ZB - 0.01>, <C.x + HX + B + 0.01, C.y + HY + B + 0.01, ZB + B + 0.0005> }
+        }
+        texture { BezelTex }
     }
-    box { <C.x - S.x / 2, C.y - S.y / 2, -0.0405>, <C.x + S.x / 2, C.y + S.y / 2, -0.039> texture { GlassTex } }
+    ContactShadow(C, <HX + Lip, HY + Lip>, 0, 0.035, 0.7, PanelZ)
+    // the floor of the recess, darkest under the bezel's inner edge
+    box { <C.x - HX - 0.01, C.y - HY - 0.01, -0.0005>, <C.x + HX + 0.01, C.y + HY + 0.01, 0.001> texture { FloorTex } }
+    #local IX = max(HX - 0.04, 0.005); #local IY = max(HY - 0.04, 0.005);
+    Sheet(C.x - HX, C.y - HY, C.x + HX, C.y + HY, C.x - IX, C.y - IY, C.x + IX, C.y + IY, -0.003)
+        texture {
+            pigment { function { min(0.999, min(HX - abs(x), HY - abs(y)) / 0.03) }
+                color_map { [0 rgbt <0, 0, 0, 0.35>] [1 rgbt <0, 0, 0, 1>] } translate <C.x, C.y, 0> }
+            finish { ambient 0 diffuse 0 specular 0 } }
+        no_shadow }
+    Sheet0(C.x - HX, C.y - HY, C.x + HX, C.y + HY, PanelZ + 0.012)
+        texture {
+            pigment { function { min(0.999, max(0, (HY - y) / (1.4 * HY))) }
+                color_map {
+                    [0 rgbt <1, 1, 1, 0.955>]
+                    [0.35 rgbt <1, 1, 1, 0.985>]
+                    [1 rgbt <1, 1, 1, 1>]
+                }
+                translate <C.x, C.y, 0>
+            }
+            finish { ambient 0 diffuse 0 specular 0 emission 0.35 }
+        }
+        no_shadow
+    }
 #end
 
-// Meter segment, unlit.
+// Meter segment, unlit, on the floor of its window.
 #macro Segment(A, B, Tex)
-    box { <A.x, A.y, -0.041>, <B.x, B.y, -0.0415> texture { Tex } }
+    box { <A.x, A.y, -0.0045>, <B.x, B.y, -0.0055> texture { Tex } }
 #end
 
-// Rack handle standing off the chassis.
+// Rack handle: a bent bar in two mounting blocks.
 #macro Handle(A, B)
     union {
         cylinder { <A.x, A.y, -0.26>, <B.x, B.y, -0.26>, 0.075 }
-        cylinder { <A.x, A.y, 0>, <A.x, A.y, -0.26>, 0.075 }
-        cylinder { <B.x, B.y, 0>, <B.x, B.y, -0.26>, 0.075 }
+        cylinder { <A.x, A.y, -0.03>, <A.x, A.y, -0.26>, 0.075 }
+        cylinder { <B.x, B.y, -0.03>, <B.x, B.y, -0.26>, 0.075 }
         sphere { <A.x, A.y, -0.26>, 0.075 }
         sphere { <B.x, B.y, -0.26>, 0.075 }
-        cylinder { <A.x, A.y, 0>, <A.x, A.y, -0.02>, 0.14 }
-        cylinder { <B.x, B.y, 0>, <B.x, B.y, -0.02>, 0.14 }
-        texture { ChromeTex }
+        texture { SatinMetalTex finish { specular 0.8 roughness 0.008 reflection { 0.05 metallic } } }
+    }
+    union {
+        cylinder { <A.x, A.y, 0.001>, <A.x, A.y, -0.03>, 0.14 }
+        cylinder { <B.x, B.y, 0.001>, <B.x, B.y, -0.03>, 0.14 }
+        torus { 0.13, 0.01 rotate x * 90 translate <A.x, A.y, -0.03> }
+        torus { 0.13, 0.01 rotate x * 90 translate <B.x, B.y, -0.03> }
+        texture { BezelTex }
+    }
+    ContactShadow(A, <0, 0>, 0.14, 0.05, 0.8, 0)
+    ContactShadow(B, <0, 0>, 0.14, 0.05, 0.8, 0)
+    ContactShadow((A + B) / 2, <0, (B.y - A.y) / 2>, 0.03, 0.09, 0.45, 0)
+#end
+
+// Mounting slot cut into the rack ear: chamfered rim, walls, and the rail
+// behind it in the slot's own shadow.
+#macro RackSlotCut(P)
+    #local W = 0.125; #local Rr = 0.075; #local B = 0.02;
+    union {
+        union {
+            box { <-W, -Rr, -1>, <W, Rr, 1> }
+            cylinder { <-W, 0, -1>, <-W, 0, 1>, Rr }
+            cylinder { <W, 0, -1>, <W, 0, 1>, Rr }
+        }
+        union {
+            cone { <-W, 0, -0.001>, Rr + B, <-W, 0, B>, Rr }
+            cone { <W, 0, -0.001>, Rr + B, <W, 0, B>, Rr }
+            prism { linear_sweep linear_spline -W, W, 5,
+                <-Rr - B, -0.001>, <Rr + B, -0.001>, <Rr, B>, <-Rr, B>, <-Rr - B, -0.001>
+                rotate z * 90 }
+        }
+        translate <P.x, P.y, 0>
     }
 #end
-
-// Mounting slot in the rack ear.
-#macro RackSlot(P)
-    superellipsoid { <1, 0.15> scale <0.2, 0.075, 0.02> translate <P.x, P.y, 0>
-        texture { pigment { rgb 0.002 } finish { diffuse 0.2 } } }
+#macro Chassis(Slots)
+    // a thin ear, so the slots are shallow and their floor is the rail
+    difference {
+        box { <-9.2, -6, 0>, <9.2, 6, 0.12> }
+        object { Slots }
+        texture { ChassisTex }
+    }
+    box { <-9.2, -6, 0.125>, <9.2, 6, 0.3>
+        texture { pigment { rgb 0.035 } normal { bumps 0.2 scale 0.01 } finish { diffuse 0.6 specular 0.2 roughness 0.03 metallic } } }
 #end
-
-// ---------------------------------------------------------------- the front
-box { <-9.2, -6, 0>, <9.2, 6, 1> texture { ChassisTex } }
 
 #include "geometry.inc"

@@ -2,6 +2,7 @@
 
 #include <HardwareEditor.h>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using art_expectations::storedImage;
 
@@ -12,9 +13,9 @@ using art_expectations::storedImage;
 // they agree exactly; what is left is lossy coding. The faceplate and the
 // filmstrips are coded separately as JPEG at quality 95 without chroma
 // subsampling, each within about 4 levels of the render, so one pixel of two
-// codings differs by up to about 8 (measured: at most 3 over all 1159 frames
-// and 14 toggle images). A wrong crop, the wrong panel variant or a shadow
-// cut off at the frame edge differs by far more on these panels.
+// codings differs by up to about 8 (measured on the textured panels: at most
+// 6 over all 1159 frames and 14 toggle images). A wrong crop, the wrong panel
+// variant or a shadow cut off at the frame edge differs by far more.
 namespace
 {
 constexpr int tolerance = 8;
@@ -69,6 +70,7 @@ Background backgroundFor (const juce::String& name, juce::Rectangle<int> canvasR
 
 TEST (ArtSeams, KnobAndSelectorFramesContinueTheFaceplate)
 {
+    int worst = 0;
     for (auto& strip : art_expectations::strips)
     {
         const juce::String id (strip.id);
@@ -78,12 +80,17 @@ TEST (ArtSeams, KnobAndSelectorFramesContinueTheFaceplate)
         auto [panel, origin] = backgroundFor (name, canvasRegion);
         const auto image = storedImage (name);
         ASSERT_TRUE (image.isValid() && panel.isValid());
-        EXPECT_LE (worstRing (image, 61, panel, origin), tolerance);
+        const auto measured = worstRing (image, 61, panel, origin);
+        EXPECT_LE (measured, tolerance);
+        worst = juce::jmax (worst, measured);
     }
+    // the margin left is worth seeing when the art is re-rendered
+    std::cout << "worst seam difference over all frames: " << worst << " (tolerance " << tolerance << ")\n";
 }
 
 TEST (ArtSeams, ToggleImagesContinueTheFaceplate)
 {
+    int worst = 0;
     for (auto& id : art_expectations::toggleIds)
         for (auto* state : { "_on.png", "_off.png" })
         {
@@ -92,8 +99,11 @@ TEST (ArtSeams, ToggleImagesContinueTheFaceplate)
             auto [panel, origin] = backgroundFor (name, region (id.upToFirstOccurrenceOf ("_", false, false)));
             const auto image = storedImage (name);
             ASSERT_TRUE (image.isValid() && panel.isValid());
-            EXPECT_LE (worstRing (image, 1, panel, origin), tolerance);
+            const auto measured = worstRing (image, 1, panel, origin);
+            EXPECT_LE (measured, tolerance);
+            worst = juce::jmax (worst, measured);
         }
+    std::cout << "worst seam difference over all toggle images: " << worst << " (tolerance " << tolerance << ")\n";
 }
 
 TEST (ArtSeams, FramesTurnThePointer)
