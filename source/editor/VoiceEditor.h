@@ -95,7 +95,7 @@ private:
     // The faceplate photograph, with the Opto panel in that model, scaled once
     // to the window's pixels: repaints copy it instead of resampling the art.
     void paintBackground (int width, int height, int model);
-    juce::Image background;
+    juce::Image backgroundStore, background; // background: the window-sized part of the store
     int backgroundModel = -1;
     juce::Image photograph; // at canvas density or above: the faceplate, with the Opto panel in that model
     int photographModel = -1;

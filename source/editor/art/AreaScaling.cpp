@@ -120,15 +120,15 @@ void scaleRows (const juce::Image::BitmapData& from, const juce::Image::BitmapDa
 }
 } // namespace
 
-juce::Image scaleArea (const juce::Image& source, juce::Rectangle<float> area, int width, int height)
+void scaleArea (const juce::Image& source, juce::Rectangle<float> area, const juce::Image& destination)
 {
-    juce::Image result (juce::Image::RGB, juce::jmax (1, width), juce::jmax (1, height), false, juce::SoftwareImageType());
-    width = result.getWidth();
-    height = result.getHeight();
+    const auto width = destination.getWidth(), height = destination.getHeight();
+    if (width <= 0 || height <= 0 || destination.getFormat() != juce::Image::RGB)
+        return;
 
     const auto rgb = source.convertedToFormat (juce::Image::RGB);
     const juce::Image::BitmapData from (rgb, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (result, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData to (destination, juce::Image::BitmapData::writeOnly);
 
     const auto columns = tapsFor (area.getX(), area.getWidth() / (float) width, width, from.width);
     const auto rows = tapsFor (area.getY(), area.getHeight() / (float) height, height, from.height);
@@ -150,6 +150,5 @@ juce::Image scaleArea (const juce::Image& source, juce::Rectangle<float> area, i
     scaleRows (from, to, rows, columns, 0, lowerHalf.joinable() ? half : height);
     if (lowerHalf.joinable())
         lowerHalf.join();
-    return result;
 }
 } // namespace hardware

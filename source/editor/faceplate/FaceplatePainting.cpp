@@ -64,7 +64,15 @@ void VoiceEditor::paintBackground (int width, int height, int model)
     const auto shown = juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight())
                            .transformedBy (canvasTransform().inverted())
                            * density;
-    background = hardware::scaleArea (photograph, shown, width, height);
+    // A live resize asks for a new size every frame: one store of the largest
+    // size so far is reused rather than a fresh image's memory faulted in.
+    width = juce::jmax (1, width);
+    height = juce::jmax (1, height);
+    if (backgroundStore.getWidth() < width || backgroundStore.getHeight() < height)
+        backgroundStore = juce::Image (juce::Image::RGB, juce::jmax (width, backgroundStore.getWidth()),
+                                       juce::jmax (height, backgroundStore.getHeight()), false, juce::SoftwareImageType());
+    background = backgroundStore.getClippedImage ({ width, height });
+    hardware::scaleArea (photograph, shown, background);
     backgroundModel = model;
 }
 
