@@ -33,7 +33,11 @@ extra_seeds=""
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 mkdir -p "$work" "$build/findings"
 
-nice -n 19 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
+# libFuzzer's timeout counts wall time, and at the lowest priority a build
+# next to it can hold the fuzzer off the processor for half a minute, which
+# reported a cheap input as a hang. Inputs slower than 10 s are still written
+# to the findings as slow-unit-* files, to be rerun on their own.
+nice -n 19 "$fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -max_len="$max_len" \
     -dict="$dict" -artifact_prefix="$build/findings/$target-" -print_final_stats=1 "$@" \
     "$work" "$seeds" $extra_seeds
 
