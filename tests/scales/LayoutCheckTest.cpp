@@ -121,6 +121,8 @@ TEST (LayoutDocumentProblems, EachMalformedDocumentGetsItsLine)
         { "a centre of three numbers", withScale ("center", juce::Array<juce::var> { 1, 2, 3 }), "layout.scales[0].center must be an array of 2 numbers" },
         { "a number out of range", withScale ("label_radius", 1e300), "layout.scales[0].label_radius must lie between -1000000 and 1000000" },
         { "a font size of 0", withScale ("font_size", 0), "layout.scales[0].font_size must be greater than 0" },
+        { "a font size over 1", withScale ("font_size", 1.001), "layout.scales[0].font_size must be at most 1" },
+        { "a legend size over 1", emptyLayoutWith ("labels", "[{\"text\": \"A\", \"center\": [0, 0], \"size\": 85.1}]"), "layout.labels[0].size must be at most 1" },
         { "dark as a number", withScale ("dark", 1), "layout.scales[0].dark must be true or false" },
         { "a legend without text", emptyLayoutWith ("labels", "[{\"center\": [0, 0], \"size\": 0.1}]"), "layout.labels[0].text must be a string" },
         { "a legend on two lines", emptyLayoutWith ("labels", "[{\"text\": \"A\\nB\", \"center\": [0, 0], \"size\": 0.1}]"), "layout.labels[0].text must be a single line" },
@@ -147,6 +149,16 @@ TEST (LayoutDocumentProblems, BytesThatAreNotAUsableText)
     EXPECT_EQ (problemsOf (invalidUtf8).joinIntoString ("\n"), "Layout document is not UTF-8 text");
     EXPECT_EQ (problemsOf (zeroByte).joinIntoString ("\n"), "Layout document is not UTF-8 text");
     EXPECT_EQ (problemsOf (oversized).joinIntoString ("\n"), "Layout document is larger than 4 MiB");
+}
+
+// Found by the layout fuzzer: a scale printed at font size 85 made the
+// framework's renderer copy overlapping memory while clipping a glyph.
+TEST (LayoutDocumentProblems, HugeScaleFontIsRefused)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (QUILLAREX_SCALE_FIXTURES).getChildFile ("huge-scale-font.json").loadFileAsData (bytes));
+
+    EXPECT_EQ (problemsOf (bytes).joinIntoString ("\n"), "layout.scales[2].font_size must be at most 1");
 }
 
 TEST (LayoutDocumentProblems, ClearanceLinesFollowWellFormedness)

@@ -128,6 +128,10 @@ constexpr int maximumParameters = 64;
 constexpr int maximumTextLength = 200;
 constexpr int largestMagnitude = 1000000;
 constexpr int largestMinorGrid = 1000;
+// In layout units; the faceplate's largest legend is 0.19. The framework's
+// software renderer overlaps its own memory copies when it clips a glyph
+// about a thousand pixels tall, as a font size of 85 printed the scales.
+constexpr int largestTextSize = 1;
 
 bool isNumber (const juce::var& value)
 {
@@ -147,6 +151,14 @@ public:
             problems.add (where + " must lie between -" + juce::String (largestMagnitude) + " and " + juce::String (largestMagnitude));
         else if (mustBePositive && ! ((double) value > 0.0))
             problems.add (where + " must be greater than 0");
+    }
+
+    void textSize (const juce::String& where, const juce::var& value)
+    {
+        const auto earlierProblems = problems.size();
+        number (where, value, true);
+        if (problems.size() == earlierProblems && (double) value > largestTextSize)
+            problems.add (where + " must be at most " + juce::String (largestTextSize));
     }
 
     void pair (const juce::String& where, const juce::var& value)
@@ -205,7 +217,7 @@ public:
         pair (where + ".center", entry["center"]);
         for (auto* key : { "tick_inner", "tick_outer", "label_radius" })
             number (where + "." + key, entry[key]);
-        number (where + ".font_size", entry["font_size"], true);
+        textSize (where + ".font_size", entry["font_size"]);
         text (where + ".unit", entry["unit"], true);
         flag (where + ".dark", entry["dark"]);
         flag (where + ".detents", entry["detents"]);
@@ -251,7 +263,7 @@ public:
 
         text (where + ".text", entry["text"]);
         pair (where + ".center", entry["center"]);
-        number (where + ".size", entry["size"], true);
+        textSize (where + ".size", entry["size"]);
         text (where + ".align", entry["align"], true);
         flag (where + ".dark", entry["dark"]);
     }
