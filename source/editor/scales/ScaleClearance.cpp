@@ -19,6 +19,12 @@ bool isJsonObject (const juce::var& value)
     return value.getDynamicObject() != nullptr;
 }
 
+// Entry names appear in one-line messages; a line break in one is shown escaped.
+juce::String singleLine (const juce::String& name)
+{
+    return name.replace ("\r", "\\r").replace ("\n", "\\n");
+}
+
 //==============================================================================
 // Clearance geometry, in canvas pixels.
 
@@ -107,7 +113,7 @@ std::vector<PhysicalKnob> physicalKnobs (const juce::var& parameters)
         {
             const auto& geometry = entry.value["kind"].toString() == "rotary" ? entry.value : entry.value["art"];
             if (isJsonObject (geometry))
-                knobs.push_back ({ entry.name.toString(),
+                knobs.push_back ({ singleLine (entry.name.toString()),
                                    anchorPoint (geometry["center"]),
                                    (float) geometry["radius"] * 1.1f * pixelsPerUnit });
         }
@@ -581,7 +587,7 @@ juce::StringArray layoutDocumentProblems (const juce::var& document)
         check.problems.add ("layout.parameters must be an object");
     else if (check.withinCount ("layout.parameters", parameters->getProperties().size(), maximumParameters))
         for (const auto& entry : parameters->getProperties())
-            check.parameter ("layout.parameters." + entry.name.toString(), entry.value);
+            check.parameter ("layout.parameters." + singleLine (entry.name.toString()), entry.value);
 
     return check.problems;
 }
