@@ -4,8 +4,8 @@
 #
 #   fuzz/campaign.sh <state|preset|layout> <seconds> [libFuzzer options...]
 #
-# Needs build-fuzz from fuzz/smoke.sh. Runs niced, since the build machine has
-# two cores and other work; start at most two campaigns at a time. The
+# Needs build-fuzz from fuzz/smoke.sh. Runs at the lowest priority, since the
+# build machine has two cores and other work; run one campaign at a time. The
 # working corpus stays in build-fuzz/campaign/<target>/ between campaigns,
 # findings land in build-fuzz/findings/, and fuzz/corpus/<target>/ is
 # replaced by the old seeds plus what of the working corpus adds coverage to
@@ -33,7 +33,11 @@ extra_seeds=""
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 mkdir -p "$work" "$build/findings"
 
-nice -n 10 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
+# libFuzzer's timeout counts wall time, and at the lowest priority a build
+# next to it can hold the fuzzer off the processor for half a minute, which
+# reported a cheap input as a hang. Inputs slower than 10 s are still written
+# to the findings as slow-unit-* files, to be rerun on their own.
+nice -n 19 "$fuzzer" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 -max_len="$max_len" \
     -dict="$dict" -artifact_prefix="$build/findings/$target-" -print_final_stats=1 "$@" \
     "$work" "$seeds" $extra_seeds
 
@@ -45,7 +49,7 @@ merged="$build/campaign/$target-merged"
 rm -rf "$merged"
 mkdir -p "$merged"
 cp "$seeds"/* "$merged/"
-nice -n 10 "$fuzzer" -merge=1 -use_counters=0 -max_len="$max_len" "$merged" "$work"
+nice -n 19 "$fuzzer" -merge=1 -use_counters=0 -max_len="$max_len" "$merged" "$work"
 
 rm -f "$seeds"/*
 cp "$merged"/* "$seeds/"

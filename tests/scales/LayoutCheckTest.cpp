@@ -121,10 +121,13 @@ TEST (LayoutDocumentProblems, EachMalformedDocumentGetsItsLine)
         { "a centre of three numbers", withScale ("center", juce::Array<juce::var> { 1, 2, 3 }), "layout.scales[0].center must be an array of 2 numbers" },
         { "a number out of range", withScale ("label_radius", 1e300), "layout.scales[0].label_radius must lie between -1000000 and 1000000" },
         { "a font size of 0", withScale ("font_size", 0), "layout.scales[0].font_size must be greater than 0" },
+        { "a font size over 1", withScale ("font_size", 1.001), "layout.scales[0].font_size must be at most 1" },
+        { "a legend size over 1", emptyLayoutWith ("labels", "[{\"text\": \"A\", \"center\": [0, 0], \"size\": 85.1}]"), "layout.labels[0].size must be at most 1" },
         { "dark as a number", withScale ("dark", 1), "layout.scales[0].dark must be true or false" },
         { "a legend without text", emptyLayoutWith ("labels", "[{\"center\": [0, 0], \"size\": 0.1}]"), "layout.labels[0].text must be a string" },
         { "a legend on two lines", emptyLayoutWith ("labels", "[{\"text\": \"A\\nB\", \"center\": [0, 0], \"size\": 0.1}]"), "layout.labels[0].text must be a single line" },
         { "a rotary without a radius", emptyLayoutWith ("parameters", "{\"drive\": {\"kind\": \"rotary\", \"center\": [0, 0]}}"), "layout.parameters.drive.radius must be a number" },
+        { "a parameter name with line breaks", emptyLayoutWith ("parameters", "{\"a\\r\\nb\": 1}"), "layout.parameters.a\\r\\nb must be an object" },
         { "selector art not an object", emptyLayoutWith ("parameters", "{\"topFreq\": {\"kind\": \"choice\", \"art\": [0, 0]}}"), "layout.parameters.topFreq.art must be an object" },
         { "too many scales", emptyLayoutWith ("scales", "[" + repeated ("{},", 32) + "{}]"), "layout.scales has 33 entries, more than the 32 a layout check takes" },
         { "too many values", withScale ("values", juce::JSON::parse ("[" + repeated ("1,", 16) + "1]")), "layout.scales[0].values has 17 entries, more than the 16 a layout check takes" },
@@ -147,6 +150,32 @@ TEST (LayoutDocumentProblems, BytesThatAreNotAUsableText)
     EXPECT_EQ (problemsOf (invalidUtf8).joinIntoString ("\n"), "Layout document is not UTF-8 text");
     EXPECT_EQ (problemsOf (zeroByte).joinIntoString ("\n"), "Layout document is not UTF-8 text");
     EXPECT_EQ (problemsOf (oversized).joinIntoString ("\n"), "Layout document is larger than 4 MiB");
+}
+
+// Documents the layout fuzzer found: a scale printed at font size 85 made the
+// framework's renderer copy overlapping memory while clipping a glyph, and a
+// parameter named with carriage returns split its problem over lines.
+TEST (LayoutDocumentProblems, FuzzerFindingsAreRefusedOneLineEach)
+{
+    const struct
+    {
+        const char* file;
+        const char* problem;
+    } cases[] {
+        { "huge-scale-font.json", "layout.scales[2].font_size must be at most 1" },
+        { "parameter-name-with-line-breaks.json", "layout.parameters.minorf\\r\\r must be an object" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (juce::File (QUILLAREX_SCALE_FIXTURES).getChildFile (c.file).loadFileAsData (bytes)) << c.file;
+
+        const auto problems = problemsOf (bytes);
+        EXPECT_TRUE (problems.contains (c.problem)) << c.file << ":\n" << problems.joinIntoString ("\n");
+        for (const auto& line : problems)
+            EXPECT_FALSE (line.containsAnyOf ("\r\n")) << c.file;
+    }
 }
 
 TEST (LayoutDocumentProblems, ClearanceLinesFollowWellFormedness)

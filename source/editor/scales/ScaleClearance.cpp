@@ -19,6 +19,12 @@ bool isJsonObject (const juce::var& value)
     return value.getDynamicObject() != nullptr;
 }
 
+// Entry names appear in one-line messages; a line break in one is shown escaped.
+juce::String singleLine (const juce::String& name)
+{
+    return name.replace ("\r", "\\r").replace ("\n", "\\n");
+}
+
 //==============================================================================
 // Clearance geometry, in canvas pixels.
 
@@ -107,7 +113,7 @@ std::vector<PhysicalKnob> physicalKnobs (const juce::var& parameters)
         {
             const auto& geometry = entry.value["kind"].toString() == "rotary" ? entry.value : entry.value["art"];
             if (isJsonObject (geometry))
-                knobs.push_back ({ entry.name.toString(),
+                knobs.push_back ({ singleLine (entry.name.toString()),
                                    anchorPoint (geometry["center"]),
                                    (float) geometry["radius"] * 1.1f * pixelsPerUnit });
         }
@@ -128,6 +134,10 @@ constexpr int maximumParameters = 64;
 constexpr int maximumTextLength = 200;
 constexpr int largestMagnitude = 1000000;
 constexpr int largestMinorGrid = 1000;
+// In layout units; the faceplate's largest legend is 0.19. The framework's
+// software renderer overlaps its own memory copies when it clips a glyph
+// about a thousand pixels tall, as a font size of 85 printed the scales.
+constexpr int largestTextSize = 1;
 
 bool isNumber (const juce::var& value)
 {
@@ -147,6 +157,14 @@ public:
             problems.add (where + " must lie between -" + juce::String (largestMagnitude) + " and " + juce::String (largestMagnitude));
         else if (mustBePositive && ! ((double) value > 0.0))
             problems.add (where + " must be greater than 0");
+    }
+
+    void textSize (const juce::String& where, const juce::var& value)
+    {
+        const auto earlierProblems = problems.size();
+        number (where, value, true);
+        if (problems.size() == earlierProblems && (double) value > largestTextSize)
+            problems.add (where + " must be at most " + juce::String (largestTextSize));
     }
 
     void pair (const juce::String& where, const juce::var& value)
@@ -205,7 +223,7 @@ public:
         pair (where + ".center", entry["center"]);
         for (auto* key : { "tick_inner", "tick_outer", "label_radius" })
             number (where + "." + key, entry[key]);
-        number (where + ".font_size", entry["font_size"], true);
+        textSize (where + ".font_size", entry["font_size"]);
         text (where + ".unit", entry["unit"], true);
         flag (where + ".dark", entry["dark"]);
         flag (where + ".detents", entry["detents"]);
@@ -251,7 +269,7 @@ public:
 
         text (where + ".text", entry["text"]);
         pair (where + ".center", entry["center"]);
-        number (where + ".size", entry["size"], true);
+        textSize (where + ".size", entry["size"]);
         text (where + ".align", entry["align"], true);
         flag (where + ".dark", entry["dark"]);
     }
@@ -569,7 +587,7 @@ juce::StringArray layoutDocumentProblems (const juce::var& document)
         check.problems.add ("layout.parameters must be an object");
     else if (check.withinCount ("layout.parameters", parameters->getProperties().size(), maximumParameters))
         for (const auto& entry : parameters->getProperties())
-            check.parameter ("layout.parameters." + entry.name.toString(), entry.value);
+            check.parameter ("layout.parameters." + singleLine (entry.name.toString()), entry.value);
 
     return check.problems;
 }
