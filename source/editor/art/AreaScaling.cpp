@@ -1,7 +1,7 @@
 #include "AreaScaling.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>

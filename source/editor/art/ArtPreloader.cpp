@@ -31,13 +31,19 @@ bool shownInModel (const juce::String& name, int model)
 
 bool isFilmstrip (const juce::String& name) { return name.startsWith ("knob_"); }
 
+// The first paint takes each knob's one frame from its own small decode.
+bool firstPaintWaitsFor (const juce::String& name, int model)
+{
+    return shownInModel (name, model) && ! isFilmstrip (name);
+}
+
 // What the first paint waits for, then the model's filmstrips, then the
 // rest; largest first within each part, so the workers finish together.
 juce::StringArray decodingOrder (int model)
 {
     juce::StringArray first, strips, later;
     for (auto& name : artImageNames())
-        (! shownInModel (name, model) ? later : isFilmstrip (name) ? strips : first).add (name);
+        (firstPaintWaitsFor (name, model) ? first : shownInModel (name, model) ? strips : later).add (name);
     first.addArray (strips);
     first.addArray (later);
     return first;
@@ -47,7 +53,7 @@ int countFirstPaint (int model)
 {
     int count = 0;
     for (auto& name : artImageNames())
-        count += shownInModel (name, model) && ! isFilmstrip (name) ? 1 : 0;
+        count += firstPaintWaitsFor (name, model) ? 1 : 0;
     return count;
 }
 
