@@ -2,6 +2,11 @@
 
 #include "../editor/VoiceEditor.h"
 
+namespace
+{
+thread_local VoiceProcessor* newestProcessor = nullptr;
+}
+
 VoiceProcessor::VoiceProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -13,9 +18,17 @@ VoiceProcessor::VoiceProcessor()
 
     // A new instance presents the first factory program, whose values are the defaults.
     markPreset ("Warm Lead", "factory:0");
+
+    newestProcessor = this;
 }
 
-VoiceProcessor::~VoiceProcessor() = default;
+VoiceProcessor::~VoiceProcessor()
+{
+    if (newestProcessor == this)
+        newestProcessor = nullptr;
+}
+
+VoiceProcessor* VoiceProcessor::newestOnThisThread() noexcept { return newestProcessor; }
 
 const juce::String VoiceProcessor::getName() const { return "Quillarex"; }
 

@@ -13,11 +13,29 @@
 //   lv2-test-tool state [ID=VALUE ...]   the processor's state blob after
 //                                        setting those plain values, in base64
 //                                        as the LV2 client stores it
+//   lv2-test-tool reactivate LIBRARY STEREO.wav
+//                                        hosts the bundle's library directly at
+//                                        the file's rate, in 512-frame blocks:
+//                                        renders the file on a new instance,
+//                                        again after half the file played
+//                                        (history_diff), and again after half
+//                                        the file and a deactivation and
+//                                        activation (reactivated_diff); prints
+//                                        each render's largest difference from
+//                                        the first
 #include "WavFiles.h"
 #include "processor/VoiceProcessor.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -107,13 +125,150 @@ juce::Result printState (const juce::StringArray& assignments)
     std::cout << state.toBase64Encoding() << "\n";
     return juce::Result::ok();
 }
+// A minimal LV2 host for one stereo instance: the features the framework's
+// client requires, its ports in the order of the bundle's dsp.ttl (audio in
+// 0-1, out 2-3, then atom in and out, latency, free-wheeling, enabled).
+class Lv2Instance
+{
+public:
+    static constexpr int blockSize = 512;
+
+    Lv2Instance (const LV2_Descriptor& descriptorIn, double sampleRate) : descriptor (descriptorIn)
+    {
+        const LV2_Options_Option options[] {
+            { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &maxBlockLength },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+        const LV2_Feature mapFeature { LV2_URID__map, &uridMap };
+        const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+        const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        const LV2_Feature* const features[] { &mapFeature, &optionsFeature, &bounded, nullptr };
+
+        handle = descriptor.instantiate (&descriptor, sampleRate, "", features);
+        if (handle == nullptr)
+            return;
+
+        for (uint32_t port = 0; port < 4; ++port)
+            descriptor.connect_port (handle, port, audio[port].data());
+        descriptor.connect_port (handle, 4, eventsIn.data());
+        descriptor.connect_port (handle, 5, eventsOut.data());
+        descriptor.connect_port (handle, 6, &latency);
+        descriptor.connect_port (handle, 7, &freeWheeling);
+        descriptor.connect_port (handle, 8, &enabled);
+    }
+
+    ~Lv2Instance()
+    {
+        if (handle != nullptr)
+            descriptor.cleanup (handle);
+    }
+
+    bool valid() const { return handle != nullptr; }
+    void activate() { descriptor.activate (handle); }
+    void deactivate() { descriptor.deactivate (handle); }
+
+    // Renders the first `frames` frames of `input` (all when negative).
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int frames = -1)
+    {
+        frames = frames < 0 ? input.getNumSamples() : frames;
+        juce::AudioBuffer<float> output (2, frames);
+
+        for (int start = 0; start < frames; start += blockSize)
+        {
+            const int length = std::min (blockSize, frames - start);
+
+            for (int channel = 0; channel < 2; ++channel)
+                std::copy_n (input.getReadPointer (channel, start), length, audio[(size_t) channel].data());
+
+            auto* in = reinterpret_cast<LV2_Atom_Sequence*> (eventsIn.data());
+            in->atom = { sizeof (LV2_Atom_Sequence_Body), map (LV2_ATOM__Sequence) };
+            in->body = { 0, 0 };
+            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (eventsOut.data());
+            out->atom = { (uint32_t) (eventsOut.size() * sizeof (eventsOut[0]) - sizeof (LV2_Atom)), map (LV2_ATOM__Chunk) };
+
+            descriptor.run (handle, (uint32_t) length);
+
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, start, audio[(size_t) channel + 2].data(), length);
+        }
+
+        return output;
+    }
+
+private:
+    LV2_URID map (const char* uri)
+    {
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return (LV2_URID) i + 1;
+
+        uris.emplace_back (uri);
+        return (LV2_URID) uris.size();
+    }
+
+    const LV2_Descriptor& descriptor;
+    std::vector<std::string> uris;
+    LV2_URID_Map uridMap { this, [] (LV2_URID_Map_Handle self, const char* uri) { return static_cast<Lv2Instance*> (self)->map (uri); } };
+    int32_t maxBlockLength = blockSize;
+    LV2_Handle handle = nullptr;
+    std::array<std::array<float, blockSize>, 4> audio {};
+    std::vector<uint64_t> eventsIn = std::vector<uint64_t> (64), eventsOut = std::vector<uint64_t> (2048);
+    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
+};
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+    return largest;
+}
+
+juce::Result checkReactivation (const juce::File& library, const juce::File& input)
+{
+    AudioFile audio;
+    if (auto result = readWav (input, audio); result.failed())
+        return result;
+    if (audio.samples.getNumChannels() != 2)
+        return juce::Result::fail ("not a stereo file: " + input.getFullPathName());
+
+    juce::DynamicLibrary bundle;
+    if (! bundle.open (library.getFullPathName()))
+        return juce::Result::fail ("cannot load " + library.getFullPathName());
+
+    using Entry = const LV2_Descriptor* (*) (uint32_t);
+    const auto entry = reinterpret_cast<Entry> (bundle.getFunction ("lv2_descriptor"));
+    const auto* descriptor = entry != nullptr ? entry (0) : nullptr;
+    if (descriptor == nullptr)
+        return juce::Result::fail ("no LV2 descriptor in " + library.getFullPathName());
+
+    Lv2Instance instance (*descriptor, audio.sampleRate);
+    if (! instance.valid())
+        return juce::Result::fail ("the plug-in refused to instantiate");
+
+    const int half = audio.samples.getNumSamples() / 2;
+    instance.activate();
+    const auto fresh = instance.render (audio.samples);
+    instance.render (audio.samples, half);
+    const auto continued = instance.render (audio.samples);
+    instance.render (audio.samples, half);
+    instance.deactivate();
+    instance.activate();
+    const auto reactivated = instance.render (audio.samples);
+    instance.deactivate();
+
+    std::cout << "history_diff " << largestDifference (continued, fresh) << "\n"
+              << "reactivated_diff " << largestDifference (reactivated, fresh) << "\n";
+    return juce::Result::ok();
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
     const juce::String command = argc > 1 ? argv[1] : "";
     juce::Result result = juce::Result::fail ("usage: lv2-test-tool stereo IN.wav OUT.wav | compare A.wav B.wav [DELAY]"
-                                              " | parameters | state [ID=VALUE ...]");
+                                              " | parameters | state [ID=VALUE ...] | reactivate LIBRARY STEREO.wav");
 
     if (argc == 4 && command == "stereo")
         result = toStereo (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
@@ -127,6 +282,9 @@ int main (int argc, char* argv[])
         printParameters();
         result = juce::Result::ok();
     }
+    else if (argc == 4 && command == "reactivate")
+        result = checkReactivation (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                                    juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
     else if (command == "state")
     {
         juce::StringArray assignments;

@@ -3,7 +3,8 @@
 # reads the parameters, programs and latency the VST3 has; lv2file loads the
 # library, applies a factory program or a saved state and renders the demo
 # vocal, which must agree sample by sample with the VST3 rendered through
-# quillarex-host at the same settings and block size.
+# quillarex-host at the same settings and block size; a direct host checks
+# that activation resets an instance.
 #   lv2.sh TEST_TOOL QUILLAREX_HOST VST3_BUNDLE LV2_BUNDLE LV2_URI DEMO_VOCAL
 set -euo pipefail
 export LC_ALL=C
@@ -151,5 +152,16 @@ latency=$(vst3render "$work/vst3-dry.wav" 512 $(printf -- '--set %s ' "${dry[@]}
 [ "${latency:-0}" -gt 0 ] && ok "VST3 latency $latency samples" || bad "VST3 latency \"$latency\""
 agree "every stage off, LV2 against the input delayed by $latency" "$work/lv2-dry.wav" "$work/in.wav" "$latency" 0
 agree "every stage off, LV2 against VST3" "$work/lv2-dry.wav" "$work/vst3-dry.wav"
+
+# Activation: a host deactivates and activates an instance to reset it (Ardour
+# does around every export). The instance must then render as a new one,
+# although what played before does change the render of an instance left
+# running.
+"$tool" reactivate "$lv2/libQuillarex.so" "$work/in.wav" >"$work/reactivate" || bad "cannot host the library directly"
+if awk '/^history_diff/ { h = $2 } /^reactivated_diff/ { r = $2 } END { exit !(h > 1e-5 && r == 0) }' "$work/reactivate"; then
+    ok "an activated instance renders as a new one: $(paste -sd' ' "$work/reactivate")"
+else
+    bad "an activated instance keeps what played before: $(paste -sd' ' "$work/reactivate")"
+fi
 
 exit "$fail"
