@@ -3,7 +3,10 @@
 --   create   a session with a mono and a stereo track, the vocal on both
 --   setup    the plug-in as VST3 on the mono track and as LV2 on the stereo
 --            one, a factory program and a few settings each; exports; saves
---   reopen   exports again from the saved session, then with every stage off
+--   reopened-vst3, reopened-lv2
+--            one track exported again from the saved session
+--   dry-vst3, dry-lv2
+--            one track exported from the saved session with every stage off
 -- Run by ardour.sh, which prepares the environment and checks the exports;
 -- this script only fails on what it cannot do, and prints what it learned
 -- ("found:", "latency:", "exported:") for the checks.
@@ -226,26 +229,30 @@ elseif stage == "setup" then
     mono, stereo = nil, nil
     closeSession()
 
-elseif stage == "reopen" then
+elseif stage:match("^reopened%-") or stage:match("^dry%-") then
+    -- The saved session, reopened: one export per run, as Ardour's exporter
+    -- corrupts its heap more often the more it runs in one process.
     assert(load_session(sessionDir, sessionName), "cannot reopen the session")
-    local mono, stereo = Session:route_by_name("Vocal VST3"), Session:route_by_name("Vocal LV2")
-    exportTrack("reopened-vst3", "Vocal VST3")
-    exportTrack("reopened-lv2", "Vocal LV2")
+    local trackName = stage:match("%-vst3$") and "Vocal VST3" or "Vocal LV2"
+    local track = Session:route_by_name(trackName)
 
-    -- Every stage off: each plug-in only delays by its latency, which Ardour
-    -- must compensate.
-    -- Every parameter to its default (trims at 0 dB, mix full) through
-    -- Ardour's controls rather than the "Warm Lead" program: after a reopen
-    -- that program change did not reach the audio here (see docs/daw.md).
-    local _, processor = pluginOf(mono)
-    assert(ARDOUR.LuaAPI.reset_processor_to_default(processor), "cannot reset the VST3's parameters")
-    setParameters(mono, { [0] = 0, [3] = 0, [5] = 0, [9] = 0, [14] = 0, [18] = 0 })
-    loadPreset(stereo, "Quillarex test dry")
-    printLatency(mono)
-    printLatency(stereo)
-    exportTrack("dry-vst3", "Vocal VST3")
-    exportTrack("dry-lv2", "Vocal LV2")
-    mono, stereo, processor = nil, nil, nil
+    if stage == "dry-vst3" then
+        -- Every parameter to its default (trims at 0 dB, mix full) through
+        -- Ardour's controls rather than the "Warm Lead" program: after a reopen
+        -- that program change did not reach the audio here (see docs/daw.md);
+        -- then the six stage switches off.
+        local _, processor = pluginOf(track)
+        assert(ARDOUR.LuaAPI.reset_processor_to_default(processor), "cannot reset the VST3's parameters")
+        setParameters(track, { [0] = 0, [3] = 0, [5] = 0, [9] = 0, [14] = 0, [18] = 0 })
+        processor = nil
+    elseif stage == "dry-lv2" then
+        loadPreset(track, "Quillarex test dry")
+    end
+
+    -- With every stage off each plug-in only delays by its latency, which
+    -- Ardour must compensate.
+    exportTrack(stage, trackName)
+    track = nil
     closeSession()
 
 else

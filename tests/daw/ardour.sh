@@ -76,24 +76,27 @@ statePreset dry "Quillarex test dry" "$("$tool" state preOn=0 tapeOn=0 compOn=0 
 "$tool" stereo "$vocal" "$work/vocal-stereo.wav"
 cp "$vocal" "$work/vocal.wav"
 
-# Ardour 7.3's headless interpreter crashes now and then on a corrupted heap
-# inside its own export and session code (seen under gdb and valgrind, never
-# in the plug-ins' code); a run that dies on a signal is retried from a copy
-# of the session as it was before the run. Failed checks are never retried.
+# Ardour 7.3's headless interpreter corrupts its own heap now and then while
+# exporting: with no plug-in in the session at all, about one export in six
+# ends in a crash, in the export or later in the same process, and the more
+# exports one process runs the likelier it dies. So every run after the
+# setup exports a single track, and a run that dies on a signal is retried
+# from a copy of the session as it was before the run. Failed checks are
+# never retried.
 runStage() {
     local stage=$1 attempt status
-    for attempt in 1 2 3 4 5; do
+    for attempt in 1 2 3 4 5 6 7 8; do
         rm -rf "$work/before" && { [ ! -d "$work/quillarex" ] || cp -a "$work/quillarex" "$work/before"; }
         status=0
         (cd "$work" && timeout 300 "$lua" "$here/ardour-session.lua" "$stage" "$work" "$work/vocal.wav" "$work/vocal-stereo.wav" "$vst3uid" "$uri") >"$work/$stage.log" 2>&1 || status=$?
-        [ "$status" -ge 128 ] && [ "$status" -ne 137 ] && [ "$attempt" -lt 5 ] || break
+        [ "$status" -ge 128 ] && [ "$status" -ne 137 ] && [ "$attempt" -lt 8 ] || break
         echo "  $stage: Ardour died on signal $((status - 128)), retrying"
         rm -rf "$work/quillarex" && { [ ! -d "$work/before" ] || mv "$work/before" "$work/quillarex"; }
     done
     [ "$status" -eq 0 ] && grep -q "^done: $stage" "$work/$stage.log"
 }
 
-for stage in create setup reopen; do
+for stage in create setup reopened-vst3 reopened-lv2 dry-vst3 dry-lv2; do
     start=$(date +%s.%N)
     if ! runStage "$stage"; then
         cat "$work/$stage.log"
@@ -144,9 +147,8 @@ for kind in vst3 lv2; do
         bad "$kind export is silent or unprocessed: $(paste -sd' ' "$work/compare")"
     fi
     # The session's own save kept every setting: the reopened session
-    # renders the same. The LV2 renders differ by up to about 1e-6 from run
-    # to run; a lost setting differs by far more than the limit.
-    agree "$kind export after reopening, against the first" "$work/reopened-$kind.wav" "$first" 1e-5
+    # renders the same, as both formats start an export from a reset instance.
+    agree "$kind export after reopening, against the first" "$work/reopened-$kind.wav" "$first" 1e-6
     # Every stage off: the vocal itself, not delayed by the plug-in's latency.
     agree "$kind export with every stage off, against the vocal (latency compensated)" "$work/dry-$kind.wav" "$work/vocal-stereo.wav" 1e-6
 done
