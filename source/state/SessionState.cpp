@@ -50,9 +50,9 @@ void forgetNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorVal
 // 100), so the tree could disagree with the parameters and a preset saved
 // from it would be refused. Every child matching a parameter is made to say
 // what the parameter now holds.
-void writeParameterValuesIntoTree (juce::AudioProcessorValueTreeState& parameters)
+void writeParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
-    for (auto child : parameters.state)
+    for (auto child : tree)
         if (const auto* raw = parameters.getRawParameterValue (child[idProperty].toString()))
             child.setProperty (valueProperty, raw->load(), nullptr);
 }
@@ -99,8 +99,15 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     forgetNonFiniteValues (tree, parameters);
+
+    // The framework flushes parameter values into the live tree from its
+    // message thread, which in a plug-in is seldom the thread a host restores
+    // on, and only its own calls lock against that. So the values the
+    // parameters took go into a copy, which then replaces the live tree.
+    auto settled = tree.createCopy();
     parameters.replaceState (tree);
-    writeParameterValuesIntoTree (parameters);
+    writeParameterValues (settled, parameters);
+    parameters.replaceState (settled);
 }
 
 void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin)

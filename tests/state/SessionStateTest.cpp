@@ -1,5 +1,9 @@
 #include "StateTestSupport.h"
 #include "HardwareEditor.h"
+#include "MessagePump.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace stateTest;
 
@@ -254,4 +258,50 @@ TEST (SessionState, MarkPresetRecordsSignatureOfCurrentValues)
     EXPECT_EQ (property (processor, "presetOrigin"), "new");
     EXPECT_EQ (property (processor, "presetSignature"), processor.presetSignature());
     EXPECT_TRUE (processor.presetSignature().startsWith ("100000,0,50000,"));
+}
+
+// In a plug-in the host restores states on a thread of its own, while the
+// framework flushes parameter values into the state tree from its message
+// thread (here the test's) and automation moves parameters from a third.
+// The ThreadSanitizer build runs this case (scripts/sanitize.sh tsan).
+TEST (SessionStateConcurrent, RestoredOnAHostThreadWhileAutomationAndMessagesRun)
+{
+    VoiceProcessor processor;
+    std::vector<juce::MemoryBlock> programs;
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    {
+        processor.setCurrentProgram (program);
+        programs.push_back (savedState (processor));
+    }
+
+    std::atomic<bool> running { true };
+    std::thread automation ([&]
+    {
+        juce::Random random (23);
+        while (running.load())
+        {
+            processor.getParameters()[random.nextInt (param::count)]->setValueNotifyingHost (random.nextFloat());
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 200; ++round)
+        {
+            restore (processor, programs[(size_t) round % programs.size()]);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        running = false;
+    });
+
+    while (running.load())
+        pumpMessages (10);
+    host.join();
+    automation.join();
+
+    // Quiet again: a restore leaves the tree saying what the parameters hold.
+    restore (processor, programs.back());
+    for (const auto& child : processor.parameters.state)
+        EXPECT_EQ ((float) child["value"], processor.parameters.getRawParameterValue (child["id"].toString())->load())
+            << child["id"].toString();
 }
