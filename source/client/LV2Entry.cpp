@@ -97,11 +97,11 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     features.push_back (nullptr);
 
     const auto& framework = frameworkDescriptor();
-    auto* const before = VoiceProcessor::newestOnThisThread();
+    VoiceProcessor::takeNewestMadeOnThisThread();
     auto* const handle = framework.instantiate (&framework, sampleRate, bundlePath, features.data());
-    auto* const processor = VoiceProcessor::newestOnThisThread();
+    auto* const processor = VoiceProcessor::takeNewestMadeOnThisThread();
 
-    if (handle != nullptr && processor != nullptr && processor != before)
+    if (handle != nullptr && processor != nullptr)
         Instances::remember (handle, *processor);
 
     return handle;

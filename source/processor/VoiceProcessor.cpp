@@ -2,6 +2,8 @@
 
 #include "../editor/VoiceEditor.h"
 
+#include <utility>
+
 namespace
 {
 thread_local VoiceProcessor* newestProcessor = nullptr;
@@ -28,7 +30,10 @@ VoiceProcessor::~VoiceProcessor()
         newestProcessor = nullptr;
 }
 
-VoiceProcessor* VoiceProcessor::newestOnThisThread() noexcept { return newestProcessor; }
+VoiceProcessor* VoiceProcessor::takeNewestMadeOnThisThread() noexcept
+{
+    return std::exchange (newestProcessor, nullptr);
+}
 
 const juce::String VoiceProcessor::getName() const { return "Quillarex"; }
 

@@ -49,10 +49,11 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
-    // The processor most recently made on the calling thread. Read right
-    // after the framework's wrapper made one, it is how a plug-in client
-    // finds the processor that the wrapper keeps out of sight.
-    static VoiceProcessor* newestOnThisThread() noexcept;
+    // The processor made last on the calling thread since the previous call,
+    // if any; each call forgets it. Called around the framework's wrapper
+    // making one, it is how a plug-in client finds the processor that the
+    // wrapper keeps out of sight.
+    static VoiceProcessor* takeNewestMadeOnThisThread() noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> inputPeak { 0.0f };
