@@ -32,6 +32,8 @@
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -125,6 +127,7 @@ juce::Result printState (const juce::StringArray& assignments)
     std::cout << state.toBase64Encoding() << "\n";
     return juce::Result::ok();
 }
+
 // A minimal LV2 host for one stereo instance: the features the framework's
 // client requires, its ports in the order of the bundle's dsp.ttl (audio in
 // 0-1, out 2-3, then atom in and out, latency, free-wheeling, enabled).
