@@ -109,19 +109,41 @@ light_source {
 // streak through the centre, lined up with the key light; the insert is
 // round and does not turn with the knob, so the streak is painted on here,
 // fixed in the room, instead of traced from sub-pixel grooves that alias.
-#declare SpunStreak = function(x, y) {
-    pow(abs(cos(atan2(y, x) - atan2(0.36, -0.29))), 24) * (0.35 + 0.65 * min(1, sqrt(x * x + y * y) / 0.5))
+// A turned face is never even: the tool leaves bands of finer and coarser
+// grooves, so the streak is brighter on some rings than others and wider
+// where the grooves are rougher, with a faint sheen either side of it. The
+// bands are noise along the radius only (in panel units, at least a few
+// pixels wide), so the finish stays round about the knob's axis.
+#declare RingNoise = function { pattern { bumps } }
+#declare SpunRings = function(r) {
+    min(1, max(0, 0.5 + 1.7 * (0.5 * RingNoise(r * 11, 0.37, 0.71) + 0.32 * RingNoise(r * 29 + 3.1, 0.53, 0.19)
+        + 0.18 * RingNoise(r * 64 + 7.3, 0.11, 0.83) - 0.5)))
+}
+#declare SpunAngle = function(x, y) { abs(cos(atan2(y, x) - atan2(0.36, -0.29))) }
+#declare SpunStreak = function(x, y, Rs) {
+    pow(SpunAngle(x, y), 10 + 34 * RingNoise(sqrt(x * x + y * y) * 17 + 1.7, 0.9, 0.4))
+    * (0.3 + 0.7 * min(1, sqrt(x * x + y * y) / (0.5 * Rs)))
+    * (0.25 + 1.5 * SpunRings(sqrt(x * x + y * y)))
+    + 0.10 * pow(SpunAngle(x, y), 3) * SpunRings(sqrt(x * x + y * y) + 0.4)
+    + 0.07 * SpunRings(sqrt(x * x + y * y) * 1.7 + 2.2)
+}
+// The visible grooves: about 4.5 pixels apart, their spacing wandering by a
+// quarter and their depth by more, as a hand-fed tool leaves them.
+#declare SpunGrooves = function(r) {
+    0.5 + 0.5 * sin(2 * pi * (r / 0.02 + 2.2 * RingNoise(r * 7 + 4.4, 0.2, 0.6)))
+        * min(1, max(0, 2.2 * RingNoise(r * 23 + 9.1, 0.6, 0.3) - 0.55))
 }
 #macro SpunTex(R, Dark)
     #local Rs = R;
     texture {
-        pigment { function { min(0.999, SpunStreak(x / Rs, y / Rs)) }
+        pigment { function { min(0.999, SpunStreak(x, y, Rs)) }
             color_map { [0 rgb Dark] [0.5 rgb Dark * 2.2] [1 rgb Dark * 5] } }
-        normal { onion 0.05 scale R * 0.03 }
+        normal { function { min(1, max(0, SpunGrooves(sqrt(x * x + y * y)))) } 0.035 }
         finish { diffuse 0.6 specular 0.35 roughness 0.02 metallic }
     }
     texture {
-        pigment { onion scale R * 0.045 color_map { [0 rgbt <1, 1, 1, 0.985>] [0.5 rgbt <0, 0, 0, 0.97>] [1 rgbt <1, 1, 1, 0.985>] } }
+        pigment { function { min(0.999, max(0, SpunGrooves(sqrt(x * x + y * y)))) }
+            color_map { [0 rgbt <0, 0, 0, 0.965>] [0.5 rgbt <0, 0, 0, 1>] [1 rgbt <1, 1, 1, 0.975>] } }
         finish { ambient 0 diffuse 0.3 specular 0 }
     }
 #end
@@ -390,6 +412,48 @@ light_source {
     ContactShadow(C, <0, 0>, 0.66 * R, 0.06, 0.8, Z0)
 #end
 
+// Where the key light throws a point's shadow on the panel: its offset per
+// unit of height above the panel, from a part at P.
+#macro KeyDrop(P)
+    (<P.x, P.y> - <-34, 42>) / 100
+#end
+
+// Seen from the panel under the lever, the key light is barely wider than
+// the bat, so a traced shadow of it keeps a thin hard core along its whole
+// length and a blot under the ball: a line drawn on the panel, not the soft
+// shadow of a studio light (a denser grid draws the same line). The bat
+// casts no traced shadow; this decal lays one along its shadow line,
+// widening and fading with height above the panel as a penumbra does, and
+// fading out inside the toggle's image.
+#macro BatShadow(P, Tilt, D)
+    #local SinT = sin(radians(Tilt)); #local CosT = cos(radians(Tilt));
+    #local HA = 0.11 + 0.04 * CosT; #local HB = 0.11 + 0.26 * CosT;
+    #local A = <P.x, P.y + 0.04 * SinT> + HA * D;
+    #local B = <P.x, P.y + 0.26 * SinT> + HB * D;
+    #local AX = A.x; #local AY = A.y;
+    #local BX = B.x - A.x; #local BY = B.y - A.y;
+    #local LL = BX * BX + BY * BY;
+    #local T = function(x, y) { min(1, max(0, ((x - AX) * BX + (y - AY) * BY) / LL)) }
+    #local F = function(x, y, q) {
+        1 - (1 - min(1, max(0, (sqrt(pow(x - AX - q * BX, 2) + pow(y - AY - q * BY, 2)) - 0.018 - 0.018 * q) / (0.03 + 0.045 * q))))
+          * (1 - 0.3 * q)
+    }
+    #local M = 0.12;
+    Sheet0(min(A.x, B.x) - M, min(A.y, B.y) - M, max(A.x, B.x) + M, max(A.y, B.y) + M, PanelZ - 0.0055)
+        texture {
+            pigment { function { min(0.999, max(0, F(x, y, T(x, y)))) }
+                color_map {
+                    [0 rgbt <0, 0, 0, 0.3>]
+                    [0.35 rgbt <0, 0, 0, 0.6>]
+                    [1 rgbt <0, 0, 0, 1>]
+                }
+            }
+            finish { ambient 0 diffuse 0 specular 0 }
+        }
+        no_shadow
+    }
+#end
+
 // Pilot lamp and lever switch of a module. The lit lamp's glow spreads over
 // the panel only as far as the toggle's own image reaches.
 #macro SectionSwitch(LampP, LeverP, On)
@@ -433,11 +497,13 @@ light_source {
             sphere { <0, 0, -0.26>, 0.044 }
             rotate x * Tilt
             translate z * (PanelZ - 0.11)
+            no_shadow
         }
         texture { ChromeTex }
         translate <LeverP.x, LeverP.y, 0>
     }
     ContactShadow(LeverP, <0, 0>, 0.13, 0.06, 0.8, PanelZ)
+    BatShadow(LeverP, Tilt, KeyDrop(LeverP))
 #end
 
 // Opening cut into a plate for a push key, with a chamfered edge.
@@ -520,8 +586,16 @@ light_source {
         texture { BezelTex }
     }
     ContactShadow(C, <HX + Lip, HY + Lip>, 0, 0.035, 0.7, PanelZ)
-    // the floor of the recess, darkest under the bezel's inner edge
-    box { <C.x - HX - 0.01, C.y - HY - 0.01, -0.0005>, <C.x + HX + 0.01, C.y + HY + 0.01, 0.001> texture { FloorTex } }
+    // the dial behind the glass: a very dark grey face, a touch lighter in
+    // the middle than at its edges, and darkest under the bezel's inner edge
+    box { <C.x - HX - 0.01, C.y - HY - 0.01, -0.0005>, <C.x + HX + 0.01, C.y + HY + 0.01, 0.001>
+        texture {
+            pigment { function { min(0.999, (1 - pow(min(1, abs(x) / (HX + 0.01)), 4) * 0.6) * (1 - pow(min(1, abs(y) / (HY + 0.01)), 2) * 0.5)) }
+                color_map { [0 rgb 0.0045] [1 rgb 0.009] }
+                translate <C.x, C.y, 0> }
+            finish { diffuse 0.6 specular 0 }
+        }
+    }
     #local IX = max(HX - 0.04, 0.005); #local IY = max(HY - 0.04, 0.005);
     Sheet(C.x - HX, C.y - HY, C.x + HX, C.y + HY, C.x - IX, C.y - IY, C.x + IX, C.y + IY, -0.003)
         texture {
@@ -529,13 +603,21 @@ light_source {
                 color_map { [0 rgbt <0, 0, 0, 0.35>] [1 rgbt <0, 0, 0, 1>] } translate <C.x, C.y, 0> }
             finish { ambient 0 diffuse 0 specular 0 } }
         no_shadow }
+    // The glass: the room's light above the front shows in it as a bright
+    // line along its top edge fading down the pane, and the key light as a
+    // broad soft band falling from the upper left. Painted, not reflected,
+    // so it is the same in every window of the camera.
+    #local GH = min(HY, 0.5);
     Sheet0(C.x - HX, C.y - HY, C.x + HX, C.y + HY, PanelZ + 0.012)
         texture {
-            pigment { function { min(0.999, max(0, (HY - y) / (1.4 * HY))) }
+            pigment { function { min(0.999,
+                    0.8 * exp(-(HY - y) / 0.005)
+                    + 0.22 * max(0, 1 - (HY - y) / (1.2 * GH))
+                    + 0.24 * min(1, HY / 0.25) * exp(-pow((x + 1.1 * (y - HY) + 0.35 * HX) / (0.34 * GH + 0.1 * HX), 2)) * max(0, 1 - (HY - y) / (2 * HY))
+                    + 0.025) }
                 color_map {
-                    [0 rgbt <1, 1, 1, 0.955>]
-                    [0.35 rgbt <1, 1, 1, 0.985>]
-                    [1 rgbt <1, 1, 1, 1>]
+                    [0 rgbt <1, 1, 1, 1>]
+                    [1 rgbt <0.96, 0.97, 1, 0.8>]
                 }
                 translate <C.x, C.y, 0>
             }
