@@ -45,6 +45,22 @@ void forgetNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorVal
             && ! std::isfinite ((double) child[valueProperty]))
             child.removeProperty (valueProperty, nullptr);
 }
+// A parameter that a state leaves out takes its default: the framework adds
+// a child without a value to the live tree for it. Added here instead, in
+// the framework's order (after the others, by ID), the tree is complete
+// before it goes live.
+void addMissingParameters (juce::ValueTree& tree)
+{
+    juce::StringArray ids;
+    for (const auto& info : param::table)
+        ids.add (info.id);
+    ids.sort (false);
+
+    for (const auto& id : ids)
+        if (! hasChildWithId (tree, id))
+            tree.appendChild (juce::ValueTree ("PARAM", { { idProperty, id } }), nullptr);
+}
+
 // The framework leaves a child's text as it was when the value snaps to what
 // the parameter already held ("500" for a knob already at its maximum of
 // 100), so the tree could disagree with the parameters and a preset saved
@@ -99,6 +115,7 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     forgetNonFiniteValues (tree, parameters);
+    addMissingParameters (tree);
 
     // The framework flushes parameter values into the live tree from its
     // message thread, which in a plug-in is seldom the thread a host restores

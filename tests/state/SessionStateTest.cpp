@@ -169,6 +169,29 @@ TEST (SessionState, MissingFrequencySelectorsTakeTheirDefaults)
     EXPECT_EQ (processor.settings().topFreq, 10000.0f);
 }
 
+TEST (SessionState, ParametersAStateLeavesOutTakeTheirDefaults)
+{
+    VoiceProcessor processor;
+    processor.set ("drive", 70.0f);
+
+    restore (processor, stateWith ("", ""));
+
+    EXPECT_EQ (raw (processor, "drive"), 35.0f);
+    EXPECT_EQ (raw (processor, "topFreq"), 4.0f);
+
+    // The tree lists every parameter with the value it holds, so the state
+    // saves and restores into a fresh instance unchanged.
+    EXPECT_EQ (processor.parameters.state.getNumChildren(), param::count);
+    for (const auto& info : param::table)
+        EXPECT_EQ ((float) processor.parameters.state.getChildWithProperty ("id", info.id)["value"], raw (processor, info.id))
+            << info.id;
+
+    const auto saved = savedState (processor);
+    VoiceProcessor fresh;
+    restore (fresh, saved);
+    EXPECT_TRUE (savedState (fresh) == saved);
+}
+
 TEST (SessionState, StateWithoutPresetNameIsSessionSettings)
 {
     VoiceProcessor processor;
