@@ -199,7 +199,8 @@ TEST (ArtResources, FramesDecodedAloneMatchTheWholeStrip)
                        whole.getClippedImage ({ whole.getWidth() / 2, 0, whole.getWidth() / 2, whole.getHeight() })));
 
     // Data that is no photograph and frames outside the strip give nothing.
-    const juce::MemoryBlock noise ("\xff\xd8\xff\xdd not a photograph at all", 30);
+    const char noiseText[] = "\xff\xd8\xff\xdd not a photograph at all";
+    const juce::MemoryBlock noise (noiseText, sizeof (noiseText) - 1);
     EXPECT_FALSE (hardware::decodeJpegFrame (noise.getData(), noise.getSize(), 2, 3, 61).isValid());
     auto* strip = artResource ("knob_drive.jpg", size);
     EXPECT_FALSE (hardware::decodeJpegFrame (strip, (size_t) size, 2, 61, 61).isValid());
