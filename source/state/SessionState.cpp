@@ -36,13 +36,16 @@ bool hasChildWithId (const juce::ValueTree& tree, const juce::String& id)
 }
 
 // A damaged value such as "nan" or "1e999" would reach the engine as a
-// non-finite setting; it counts as missing, so the parameter takes its default.
-void forgetNonFiniteValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+// non-finite setting, and one with a runaway exponent would break the
+// framework's number reader; it counts as missing, so the parameter takes
+// its default.
+void forgetUnusableValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     for (auto child : tree)
         if (child.hasProperty (valueProperty)
             && parameters.getParameter (child[idProperty].toString()) != nullptr
-            && ! std::isfinite ((double) child[valueProperty]))
+            && (untrustedXml::hasOverlongExponent (child[valueProperty].toString())
+                || ! std::isfinite ((double) child[valueProperty])))
             child.removeProperty (valueProperty, nullptr);
 }
 // A parameter that a state leaves out takes its default: the framework adds
@@ -114,7 +117,7 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
         tree.setProperty (presetOriginProperty, "session", nullptr);
     }
 
-    forgetNonFiniteValues (tree, parameters);
+    forgetUnusableValues (tree, parameters);
     addMissingParameters (tree);
 
     // The framework flushes parameter values into the live tree from its

@@ -398,4 +398,29 @@ juce::int64 wholeNumber (const juce::String& text)
 
     return negative ? -magnitude : magnitude;
 }
+bool hasOverlongExponent (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    for (bool point = false; p.isDigit() || (! point && *p == '.'); ++p)
+        point = point || *p == '.';
+
+    if (*p != 'e' && *p != 'E')
+        return false;
+
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+
+    int digits = 0;
+    for (; p.isDigit(); ++p)
+        ++digits;
+
+    return digits > 5;
+}
 } // namespace untrustedXml

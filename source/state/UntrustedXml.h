@@ -36,6 +36,12 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 // text), unwrapped exactly as the framework does, then parsed as above.
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
 
+// True when text, scanned as the framework reads a decimal number, has an
+// exponent of more than five significant digits. Such a number is zero or
+// infinite anyway, and the framework's reader would overflow an int on it
+// (undefined behaviour), so it must not reach that reader.
+bool hasOverlongExponent (const juce::String& text);
+
 // A whole number read like the framework reads integer text (leading white
 // space, optional sign, digits up to the first other character; 0 when there
 // are none), but saturating instead of wrapping around on overflow.

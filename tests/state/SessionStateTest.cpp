@@ -238,15 +238,19 @@ TEST (SessionState, NonFiniteValuesTakeTheDefault)
     VoiceProcessor processor;
     processor.setCurrentProgram (3);
 
-    auto children = defaultChildren ({ "drive", "tape", "comp", "makeup" });
+    auto children = defaultChildren ({ "drive", "tape", "comp", "makeup", "ds", "air" });
     children << "<PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"tape\" value=\"inf\"/>"
-             << "<PARAM id=\"comp\" value=\"-1e999\"/><PARAM id=\"makeup\" value=\"7.5\"/>";
+             << "<PARAM id=\"comp\" value=\"-1e999\"/><PARAM id=\"makeup\" value=\"7.5\"/>"
+             << "<PARAM id=\"ds\" value=\"12e99222222221111\"/><PARAM id=\"air\" value=\" 1.5E-000123456\"/>";
     restore (processor, stateWith ("presetName=\"Damaged\"", children));
 
     EXPECT_EQ (raw (processor, "drive"), 35.0f);
     EXPECT_EQ (raw (processor, "tape"), 35.0f);
     EXPECT_EQ (raw (processor, "comp"), 30.0f);
     EXPECT_EQ (raw (processor, "makeup"), 7.5f);
+    // Runaway exponents, which the framework's reader cannot take.
+    EXPECT_EQ (raw (processor, "ds"), 35.0f);
+    EXPECT_EQ (raw (processor, "air"), 100.0f);
     for (auto value : rawValues (processor))
         EXPECT_TRUE (std::isfinite (value));
 }

@@ -164,3 +164,15 @@ TEST (UntrustedXml, WholeNumbersSaturate)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ (untrustedXml::wholeNumber (text), expected) << text;
 }
+
+TEST (UntrustedXml, OverlongExponentsAreFound)
+{
+    const std::vector<std::pair<const char*, bool>> cases {
+        { "", false }, { "7.5", false }, { "-1e999", false }, { "1e99999", false }, { "2.5E-00000099999", false },
+        { "1e100000", true }, { " -.5e+1234567", true }, { "12e99222222221111", true }, { "1.5E-000123456", true },
+        { "abc1e123456", false }, { "1.2.3e123456", false },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (untrustedXml::hasOverlongExponent (text), expected) << text;
+}
