@@ -48,6 +48,7 @@ void forgetUnusableValues (juce::ValueTree& tree, const juce::AudioProcessorValu
                 || ! std::isfinite ((double) child[valueProperty])))
             child.removeProperty (valueProperty, nullptr);
 }
+
 // A parameter that a state leaves out takes its default: the framework adds
 // a child without a value to the live tree for it. Added here instead, in
 // the framework's order (after the others, by ID), the tree is complete
