@@ -135,3 +135,45 @@ TEST (Tape, MemoryAfterARunAtZeroAmountMatchesOneThatFollowedEverySample)
                     << "at " << oversampledRate << " Hz, channel " << c;
     }
 }
+
+// A settled run takes the memory's step as a polynomial expansion of tanh;
+// it must give what the exact per-sample step gives, from quiet to fully
+// saturated, in stereo and mono, across tile edges.
+TEST (Tape, SettledRunMatchesTheExactStep)
+{
+    constexpr double rate = 4 * 48000.0;
+    const int length = 1000; // not a multiple of the tile
+    for (float amount : { 0.05f, 0.35f, 1.0f })
+        for (float level : { 0.01f, 0.5f, 4.0f })
+            for (bool stereo : { true, false })
+            {
+                voice::Tape expanded, exact;
+                expanded.prepare (rate);
+                exact.prepare (rate);
+                expanded.setAmount (amount);
+                exact.setAmount (amount);
+
+                auto left = signals::sine (997.0, rate, length, level);
+                auto right = signals::sine (2203.0, rate, length, 0.7f * level);
+                auto expect = [&] (int c, float x) { return exact.process (c, x); };
+
+                std::vector<float> wantLeft (left.size()), wantRight (right.size());
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    wantLeft[i] = expect (0, left[i]);
+                    if (stereo)
+                        wantRight[i] = expect (1, right[i]);
+                }
+                expanded.process (left.data(), stereo ? right.data() : nullptr, length);
+
+                float worst = 0.0f;
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    worst = std::max (worst, std::abs (left[i] - wantLeft[i]));
+                    if (stereo)
+                        worst = std::max (worst, std::abs (right[i] - wantRight[i]));
+                }
+                // The blend with the input rounds at the input's scale.
+                EXPECT_LT (worst, 2.0e-7f * std::max (1.0f, level)) << "amount " << amount << " level " << level << (stereo ? " stereo" : " mono");
+            }
+}

@@ -14,6 +14,8 @@ public:
     {
         rate = oversampledRate;
         memoryCoefficient = (float) (1.0 - std::exp (-2.0 * 3.14159265358979323846 * 16000.0 / rate));
+        for (int k = 0; k <= expansionDegree; ++k)
+            memoryScale[k] = (float) (memoryCoefficient * std::pow (0.12, k));
 
         // Each step keeps at most this share of a difference in the states: the
         // memory's 1 - 0.88 c (tanh has slope <= 1) or the 18 kHz low-pass pole.
@@ -48,22 +50,13 @@ public:
     }
 
     // Both channels (right is null for mono) of a run of samples at a settled amount.
-    void process (float* left, float* right, int n) noexcept
-    {
-        // On a copy, the compiler keeps the states in registers: it cannot
-        // know that the samples written do not overwrite this object's.
-        Tape copy = *this;
-        copy.run (left, right, n);
-        *this = copy;
-    }
-
-private:
+    //
     // At amount 0 the output is the input, but the memory and the low-pass
     // still follow it so that a later rise of the amount starts from the right
     // state. Both forget their past quickly, so running them over the last
     // settlingSamples of the run lands them where the whole run would have, to
     // far below float resolution.
-    void run (float* left, float* right, int n) noexcept
+    void process (float* left, float* right, int n) noexcept
     {
         if (amount == 0.0f)
         {
@@ -76,14 +69,75 @@ private:
             return;
         }
 
-        // The channels run side by side: each step waits on the one before
-        // through the memory, so two independent chains keep the core busy.
+        for (int start = 0; start < n; start += tile)
+        {
+            const int length = std::min (tile, n - start);
+            expand (0, left + start, length);
+            if (right != nullptr)
+                expand (1, right + start, length);
+            step (left + start, right != nullptr ? right + start : nullptr, length);
+        }
+    }
+
+private:
+    // The memory's step, s' = s + c (tanh (d y + 0.12 s) - s), is a polynomial
+    // in s whose coefficients depend on the input alone: tanh (p + e) expanded
+    // around p = d y in powers of e = 0.12 s. The memory stays within +-1, so
+    // |e| < 0.12 and degree 6 is within 2e-8 of tanh. The coefficients are
+    // found for a tile of samples in a loop that vectorises; what is left to
+    // wait on from sample to sample is a short polynomial instead of a tanh.
+    void expand (int channel, const float* y, int n) noexcept
+    {
+        auto& b = expansion[channel];
         for (int i = 0; i < n; ++i)
         {
-            left[i] = process (0, left[i]);
-            if (right != nullptr)
-                right[i] = process (1, right[i]);
+            // Taylor coefficients of tanh: a1 = 1 - a0^2 and (k + 1) a(k+1) = -sum a(i) a(k-i).
+            const float a0 = fastTanh (drive * y[i]);
+            const float a1 = 1.0f - a0 * a0;
+            const float a2 = -a0 * a1;
+            const float a3 = (2.0f * a0 * a2 + a1 * a1) * (-1.0f / 3.0f);
+            const float a4 = (a0 * a3 + a1 * a2) * -0.5f;
+            const float a5 = (2.0f * (a0 * a4 + a1 * a3) + a2 * a2) * -0.2f;
+            const float a6 = (a0 * a5 + a1 * a4 + a2 * a3) * (-1.0f / 3.0f);
+
+            b[0][i] = memoryScale[0] * a0;
+            b[1][i] = (1.0f - memoryCoefficient) + memoryScale[1] * a1;
+            b[2][i] = memoryScale[2] * a2;
+            b[3][i] = memoryScale[3] * a3;
+            b[4][i] = memoryScale[4] * a4;
+            b[5][i] = memoryScale[5] * a5;
+            b[6][i] = memoryScale[6] * a6;
         }
+    }
+
+    // The serial part over a tile: the memory's polynomial, grouped so that
+    // its chain is three multiply-adds deep, then the low-pass and the blend.
+    // The states and constants are held in locals: as members, the compiler
+    // would reload them after every store in case the samples overlap them.
+    void step (float* left, float* right, int n) noexcept
+    {
+        const float toLowPass = memoryToLowPass, lowPassPole = pole, blend = amount;
+        const auto channel = [&] (const float (&b)[expansionDegree + 1][tile], float& s, float& l, int i, float y)
+        {
+            const float s2 = s * s;
+            const float low = (b[0][i] + b[1][i] * s) + s2 * (b[2][i] + b[3][i] * s);
+            const float high = (b[4][i] + b[5][i] * s) + b[6][i] * s2;
+            s = low + (s2 * s2) * high;
+            l = toLowPass * s + lowPassPole * l;
+            return y + blend * (l - y);
+        };
+
+        float s0 = memory[0], l0 = lowPass[0], s1 = memory[1], l1 = lowPass[1];
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = channel (expansion[0], s0, l0, i, left[i]);
+            if (right != nullptr)
+                right[i] = channel (expansion[1], s1, l1, i, right[i]);
+        }
+        memory[0] = s0;
+        lowPass[0] = l0;
+        memory[1] = s1;
+        lowPass[1] = l1;
     }
 
     // One step of the saturating memory and the low-pass behind it.
@@ -97,6 +151,9 @@ private:
         return l;
     }
 
+    static constexpr int tile = 64;
+    static constexpr int expansionDegree = 6;
+
     double rate = 192000.0;
     float memoryCoefficient = 0.0f;
     int settlingSamples = 0;
@@ -104,6 +161,8 @@ private:
     float drive = 1.0f;
     float pole = 0.0f;
     float memoryToLowPass = 0.0f;
+    float memoryScale[expansionDegree + 1] {}; // c 0.12^k
+    float expansion[2][expansionDegree + 1][tile] {};
     float memory[2] {};
     float lowPass[2] {};
 };
