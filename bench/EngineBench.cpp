@@ -100,6 +100,23 @@ void oversamplerAlone (benchmark::State& state)
     }
     reportRealTimeFactor (state, 48000.0);
 }
+// The engine's own oversampler: the same filters, both channels in vector lanes.
+void engineOversampler (benchmark::State& state)
+{
+    voice::Oversampler oversampler;
+    oversampler.prepare (blockSize);
+    const auto source = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        oversampler.up (buffer.getReadPointer (0), buffer.getReadPointer (1), blockSize);
+        oversampler.down (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealTimeFactor (state, 48000.0);
+}
 } // namespace
 
 BENCHMARK_CAPTURE (engine, defaults_48k, voice::Settings {}, 48000.0);
@@ -115,6 +132,7 @@ BENCHMARK_CAPTURE (engine, only_deesser_48k, onlyStage (&voice::Settings::dsOn),
 BENCHMARK_CAPTURE (engine, only_air_48k, onlyStage (&voice::Settings::airOn), 48000.0);
 BENCHMARK (processorSmallHostBlocks);
 BENCHMARK (oversamplerAlone);
+BENCHMARK (engineOversampler);
 
 int main (int argc, char** argv)
 {

@@ -4,8 +4,6 @@ namespace voice
 {
 namespace
 {
-constexpr int oversamplingFactor = 4;
-
 float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
 } // namespace
 
@@ -21,25 +19,23 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
     side.setSize (3, blockSize, false, false, true);
     scratch.setSize (numScratchRows, blockSize, false, false, true);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler->initProcessing ((size_t) blockSize);
-    oversampler->reset();
-    latencySamples = juce::roundToInt (oversampler->getLatencyInSamples());
+    oversampler.prepare (blockSize);
+    latencySamples = oversampler.latency();
     jassert (latencySamples < dryLength);
+    prepared = true;
 
     dryWrite = 0;
     for (auto& line : dry)
         line.fill (0.0f);
 
-    tape.prepare (oversamplingFactor * rate);
+    tape.prepare (Oversampler::factor * rate);
     compressor.prepare (blockSize);
     equaliser.reset();
     deEsser.prepare (rate);
     airBand.prepare (rate);
 
     const int length = (int) std::floor (0.02 * rate);
-    const int oversampledLength = (int) std::floor (0.02 * oversamplingFactor * rate);
+    const int oversampledLength = (int) std::floor (0.02 * Oversampler::factor * rate);
     const std::pair<Ramp*, float> initial[] {
         { &mainRamps[compression], 0.0f }, { &mainRamps[makeup], 0.0f },      { &mainRamps[tone], 1.0f },
         { &mainRamps[deEssing], 0.0f },    { &mainRamps[air], 0.0f },         { &mainRamps[outputGain], 1.0f },
@@ -97,7 +93,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const Settings& settings
     const juce::ScopedNoDenormals noDenormals;
 
     // A host that sends audio before preparing gets silence rather than a crash.
-    if (oversampler == nullptr)
+    if (! prepared)
     {
         buffer.clear();
         return;
@@ -166,12 +162,12 @@ void Engine::takeInput (const juce::AudioBuffer<float>& buffer, int s0, int n, i
 // The oversampled section: preamp, then tape.
 void Engine::saturate (int n, int channels) noexcept
 {
-    juce::dsp::AudioBlock<float> block (work.getArrayOfWritePointers(), (size_t) channels, 0, (size_t) n);
-    auto up = oversampler->processSamplesUp (block);
-    const auto length = (int) up.getNumSamples();
+    float* base[2] { work.getWritePointer (0), channels > 1 ? work.getWritePointer (1) : nullptr };
+    oversampler.up (base[0], channels > 1 ? base[1] : base[0], n);
+    const int length = Oversampler::factor * n;
     const float character = preampCharacterRamp.current();
-    float* left = up.getChannelPointer (0);
-    float* right = channels > 1 ? up.getChannelPointer (1) : nullptr;
+    float* left = oversampler.oversampled (0);
+    float* right = channels > 1 ? oversampler.oversampled (1) : nullptr;
 
     if (driveRamp.isSmoothing() || tapeRamp.isSmoothing())
     {
@@ -189,11 +185,11 @@ void Engine::saturate (int n, int channels) noexcept
         preamp.setDrive (driveRamp.current());
         tape.setAmount (tapeRamp.current());
         for (int c = 0; c < channels; ++c)
-            preamp.process (up.getChannelPointer ((size_t) c), length, character);
+            preamp.process (oversampler.oversampled (c), length, character);
         tape.process (left, right, length);
     }
 
-    oversampler->processSamplesDown (block);
+    oversampler.down (base[0], base[1], n);
 }
 
 // Compressor, equaliser, de-esser, air band, mix, listen, output trim, bypass.

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "Oversampler.h"
 #include "Ramp.h"
 #include "Settings.h"
 #include "stages/AirBand.h"
@@ -14,7 +15,6 @@
 #include "stages/ToneEqualiser.h"
 
 #include <array>
-#include <memory>
 
 namespace voice
 {
@@ -64,12 +64,13 @@ private:
     double rate = 48000.0;
     int blockSize = 512;
     int latencySamples = 0;
+    bool prepared = false;
     int dryWrite = 0;
 
     juce::AudioBuffer<float> work;   // trimmed input, then the saturated signal
     juce::AudioBuffer<float> side;   // delayed raw input L/R, input-trim gain
     juce::AudioBuffer<float> scratch;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    Oversampler oversampler;
     std::array<std::array<float, dryLength>, 2> dry {};
 
     Preamp preamp;

@@ -1,0 +1,206 @@
+#include "Oversampler.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+namespace voice
+{
+template <std::size_t directSections, std::size_t delayedSections>
+void HalfBandStage<directSections, delayedSections>::setCoefficients (const std::vector<float>& direct,
+                                                                      const std::vector<float>& delayed) noexcept
+{
+    jassert (direct.size() == directSections && delayed.size() == delayedSections);
+    for (size_t k = 0; k < sections; ++k)
+    {
+        // A missing delayed section is a unit delay in lanes 2 and 3 (alpha
+        // 0), whose result is never used: the lanes keep the previous section's.
+        const float d = direct[k];
+        const float e = k < delayed.size() ? delayed[k] : 0.0f;
+        alpha[k] = Lanes { d, d, e, e };
+    }
+    reset();
+}
+
+template <std::size_t directSections, std::size_t delayedSections>
+void HalfBandStage<directSections, delayedSections>::reset() noexcept
+{
+    state.fill (Lanes {});
+    delayLeft = delayRight = 0.0f;
+}
+
+// Each section: y = a x + s, s = x - a y, in the framework's order of operations.
+template <std::size_t directSections, std::size_t delayedSections>
+Lanes HalfBandStage<directSections, delayedSections>::filter (Lanes x, const std::array<Lanes, sections>& alpha,
+                                                              std::array<Lanes, sections>& state) noexcept
+{
+    for (size_t k = 0; k < delayedSections; ++k)
+    {
+        const Lanes y = alpha[k] * x + state[k];
+        state[k] = x - alpha[k] * y;
+        x = y;
+    }
+
+    if constexpr (directSections > delayedSections)
+    {
+        constexpr auto k = delayedSections;
+        const Lanes y = alpha[k] * x + state[k];
+        state[k] = x - alpha[k] * y;
+        x = Lanes { y[0], y[1], x[2], x[3] };
+    }
+    return x;
+}
+
+// The framework flushes tiny filter states to zero after every block; so do we.
+template <std::size_t directSections, std::size_t delayedSections>
+void HalfBandStage<directSections, delayedSections>::flushTinyStates() noexcept
+{
+    for (auto& lanes : state)
+        for (int j = 0; j < 4; ++j)
+            if (! (lanes[j] < -1.0e-8f || lanes[j] > 1.0e-8f))
+                lanes[j] = 0.0f;
+}
+
+template <std::size_t directSections, std::size_t delayedSections>
+void HalfBandStage<directSections, delayedSections>::up (const float* inLeft, const float* inRight,
+                                                         float* outLeft, float* outRight, int n) noexcept
+{
+    // Locals, so that the compiler keeps them in registers across the stores.
+    const auto a = alpha;
+    auto s = state;
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes y = filter (Lanes { inLeft[i], inRight[i], inLeft[i], inRight[i] }, a, s);
+        outLeft[2 * i] = y[0];
+        outRight[2 * i] = y[1];
+        outLeft[2 * i + 1] = y[2];
+        outRight[2 * i + 1] = y[3];
+    }
+    state = s;
+    flushTinyStates();
+}
+
+template <std::size_t directSections, std::size_t delayedSections>
+void HalfBandStage<directSections, delayedSections>::down (const float* inLeft, const float* inRight,
+                                                           float* outLeft, float* outRight, int n) noexcept
+{
+    const auto a = alpha;
+    auto s = state;
+    float left = delayLeft, right = delayRight;
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes y = filter (Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] }, a, s);
+        outLeft[i] = (left + y[0]) * 0.5f;
+        outRight[i] = (right + y[1]) * 0.5f;
+        left = y[2];
+        right = y[3];
+    }
+    state = s;
+    delayLeft = left;
+    delayRight = right;
+    flushTinyStates();
+}
+
+namespace
+{
+// The framework's half-band design for one stage: the direct path's allpass
+// coefficients, then the delayed path's after its leading pure delay.
+std::pair<std::vector<float>, std::vector<float>> halfBand (float transitionWidth, float stopbandDb)
+{
+    const auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
+    std::vector<float> direct, delayed;
+    for (int i = 0; i < structure.directPath.size(); ++i)
+        direct.push_back (structure.directPath.getObjectPointer (i)->coefficients[0]);
+    for (int i = 1; i < structure.delayedPath.size(); ++i)
+        delayed.push_back (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
+    return { direct, delayed };
+}
+} // namespace
+
+void Oversampler::prepare (int maximumBlockSize)
+{
+    // The framework's maximum-quality settings for two stages: the first,
+    // nearest the base rate, with half the transition width.
+    auto [firstUpDirect, firstUpDelayed] = halfBand (0.05f, -90.0f);
+    auto [secondUpDirect, secondUpDelayed] = halfBand (0.10f, -80.0f);
+    auto [firstDownDirect, firstDownDelayed] = halfBand (0.06f, -75.0f);
+    auto [secondDownDirect, secondDownDelayed] = halfBand (0.12f, -65.0f);
+    firstUp.setCoefficients (firstUpDirect, firstUpDelayed);
+    secondUp.setCoefficients (secondUpDirect, secondUpDelayed);
+    firstDown.setCoefficients (firstDownDirect, firstDownDelayed);
+    secondDown.setCoefficients (secondDownDirect, secondDownDelayed);
+
+    // The framework rounds its latency up to whole samples with a fractional
+    // delay of 0.618 to 1.618 samples; its own figure for the filters sets it.
+    const auto filterLatency = juce::dsp::Oversampling<float> (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+                                   .getLatencyInSamples();
+    float delay = 1.0f - (filterLatency - std::floor (filterLatency));
+    if (delay == 1.0f)
+        delay = 0.0f;
+    else if (delay < 0.618f)
+        delay += 1.0f;
+
+    float fraction = delay - std::floor (delay);
+    if (fraction < 0.618f && delay >= 1.0f)
+        ++fraction;
+    rounding.active = delay > 0.0f;
+    rounding.alpha = (1.0f - fraction) / (1.0f + fraction);
+    latencySamples = juce::roundToInt (filterLatency + delay);
+
+    const auto length = (size_t) std::max (1, maximumBlockSize);
+    for (int c = 0; c < 2; ++c)
+    {
+        inner[(size_t) c].assign (2 * length, 0.0f);
+        outer[(size_t) c].assign (factor * length, 0.0f);
+    }
+    discardedRight.assign (length, 0.0f);
+    reset();
+}
+
+void Oversampler::reset() noexcept
+{
+    firstUp.reset();
+    secondUp.reset();
+    secondDown.reset();
+    firstDown.reset();
+    rounding.lastInput[0] = rounding.lastInput[1] = 0.0f;
+    rounding.lastOutput[0] = rounding.lastOutput[1] = 0.0f;
+}
+
+void Oversampler::up (const float* left, const float* right, int n) noexcept
+{
+    firstUp.up (left, right, inner[0].data(), inner[1].data(), n);
+    secondUp.up (inner[0].data(), inner[1].data(), outer[0].data(), outer[1].data(), 2 * n);
+}
+
+void Oversampler::down (float* left, float* right, int n) noexcept
+{
+    float* outRight = right != nullptr ? right : discardedRight.data();
+    secondDown.down (outer[0].data(), outer[1].data(), inner[0].data(), inner[1].data(), 2 * n);
+    firstDown.down (inner[0].data(), inner[1].data(), left, outRight, n);
+
+    if (rounding.active)
+    {
+        rounding.process (left, 0, n);
+        if (right != nullptr)
+            rounding.process (right, 1, n);
+    }
+}
+
+void Oversampler::LatencyRounding::process (float* x, int channel, int n) noexcept
+{
+    float previousInput = lastInput[channel], previousOutput = lastOutput[channel];
+    for (int i = 0; i < n; ++i)
+    {
+        const float input = x[i];
+        previousOutput = previousInput + alpha * (input - previousOutput);
+        previousInput = input;
+        x[i] = previousOutput;
+    }
+    lastInput[channel] = previousInput;
+    lastOutput[channel] = previousOutput;
+}
+
+template class HalfBandStage<4, 3>;
+template class HalfBandStage<3, 2>;
+template class HalfBandStage<2, 2>;
+template class HalfBandStage<3, 3>;
+} // namespace voice
