@@ -27,6 +27,7 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
     dryWrite = 0;
     for (auto& line : dry)
         line.fill (0.0f);
+    restingInput.clear();
 
     tape.prepare (Oversampler::factor * rate);
     compressor.prepare (blockSize);
@@ -163,6 +164,22 @@ void Engine::takeInput (const juce::AudioBuffer<float>& buffer, int s0, int n, i
 void Engine::saturate (int n, int channels) noexcept
 {
     float* base[2] { work.getWritePointer (0), channels > 1 ? work.getWritePointer (1) : nullptr };
+
+    // With the section settled off its output is crossfaded out entirely, so
+    // it rests. Its input is kept, and the filters catch up on it when the
+    // section comes back, landing where running throughout would have.
+    const bool resting = ! mainRamps[saturation].isSmoothing() && mainRamps[saturation].current() == 0.0f
+                      && ! driveRamp.isSmoothing() && driveRamp.current() == 0.0f
+                      && ! tapeRamp.isSmoothing() && tapeRamp.current() == 0.0f;
+    if (resting)
+    {
+        restingInput.keep (base, channels, n);
+        return;
+    }
+
+    if (restingInput.pending() > 0)
+        catchUp (channels);
+
     oversampler.up (base[0], channels > 1 ? base[1] : base[0], n);
     const int length = Oversampler::factor * n;
     const float character = preampCharacterRamp.current();
@@ -190,6 +207,22 @@ void Engine::saturate (int n, int channels) noexcept
     }
 
     oversampler.down (base[0], base[1], n);
+}
+
+// The section rested at zero drive and amount: the preamp passes the signal
+// and the tape only follows it, so the filters and the tape's states are
+// brought up to date by running them over what arrived meanwhile. They forget
+// their past quickly: the last RestingInput::length samples are enough to
+// land within far less than float resolution of where they would be.
+void Engine::catchUp (int channels) noexcept
+{
+    tape.setAmount (0.0f);
+    restingInput.drain (channels, blockSize, [this, channels] (float* left, float* right, int n)
+    {
+        oversampler.up (left, channels > 1 ? right : left, n);
+        tape.process (oversampler.oversampled (0), channels > 1 ? oversampler.oversampled (1) : nullptr, Oversampler::factor * n);
+        oversampler.down (left, channels > 1 ? right : nullptr, n);
+    });
 }
 
 // Compressor, equaliser, de-esser, air band, mix, listen, output trim, bypass.

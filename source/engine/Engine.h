@@ -5,6 +5,7 @@
 
 #include "Oversampler.h"
 #include "Ramp.h"
+#include "RestingInput.h"
 #include "Settings.h"
 #include "stages/AirBand.h"
 #include "stages/Compressor.h"
@@ -58,6 +59,7 @@ private:
     void run (juce::AudioBuffer<float>& buffer, int start, int n, const Settings& settings, bool hostBypass) noexcept;
     void takeInput (const juce::AudioBuffer<float>& buffer, int start, int n, int channels) noexcept;
     void saturate (int n, int channels) noexcept;
+    void catchUp (int channels) noexcept;
     void finish (juce::AudioBuffer<float>& buffer, int start, int n, int channels, bool hostBypass) noexcept;
     void setTargets (const Settings& settings) noexcept;
 
@@ -71,6 +73,7 @@ private:
     juce::AudioBuffer<float> side;   // delayed raw input L/R, input-trim gain
     juce::AudioBuffer<float> scratch;
     Oversampler oversampler;
+    RestingInput restingInput;
     std::array<std::array<float, dryLength>, 2> dry {};
 
     Preamp preamp;

@@ -308,3 +308,47 @@ TEST (EngineFrame, MonoIsExactlyStereoWithEqualChannels)
         ASSERT_EQ (one, two[1]);
     }
 }
+
+// With preamp and tape settled off, the oversampled section rests; when it
+// comes back its filters must sound as if they had run throughout. The
+// reference never rests: its drive is too small to count as saturating, so
+// its section is crossfaded out but keeps running. Rests shorter and longer
+// than the kept input, in stereo and mono, at several block sizes.
+TEST (EngineFrame, SaturationBackFromRestSoundsAsIfItHadRunThroughout)
+{
+    auto resting = allStagesOff();
+    auto running = resting;
+    running.preOn = true;
+    running.drive = 0.00005f;
+    auto on = resting;
+    on.preOn = on.tapeOn = true;
+    on.drive = 60.0f;
+    on.tape = 70.0f;
+
+    for (int offLength : { 1500, 24000 })
+        for (int block : { 64, 512, 4096 })
+            for (int channels : { 2, 1 })
+            {
+                EngineHarness rested (rate, block), ran (rate, block);
+                std::vector<std::vector<float>> off, back;
+                for (int c = 0; c < channels; ++c)
+                {
+                    off.push_back (signals::noise (offLength, 0.5f, (unsigned) (1 + c)));
+                    back.push_back (signals::noise (4096, 0.5f, (unsigned) (7 + c)));
+                }
+
+                const auto offRested = rested.run (off, resting);
+                const auto offRan = ran.run (off, running);
+                const auto backRested = rested.run (back, on);
+                const auto backRan = ran.run (back, on);
+
+                float worst = 0.0f;
+                for (size_t c = 0; c < (size_t) channels; ++c)
+                {
+                    EXPECT_EQ (offRested[c], offRan[c]) << "while off, block " << block << ", " << channels << " channels";
+                    for (size_t i = 0; i < back[c].size(); ++i)
+                        worst = std::max (worst, std::abs (backRested[c][i] - backRan[c][i]));
+                }
+                EXPECT_LT (worst, 1.0e-6f) << "off for " << offLength << ", block " << block << ", " << channels << " channels";
+            }
+}

@@ -58,6 +58,16 @@ TEST (RealtimeSafety, ProcessingAllocatesNothing)
         const CountAllocations scope;
         for (int block = 0; block < 50; ++block)
         {
+            // Preamp and tape off long enough for their section to rest, then
+            // on again, so it catches up. Only the audio path is counted.
+            if (block == 10 || block == 40)
+            {
+                counting = false;
+                processor.set ("preOn", block == 40 ? 1.0f : 0.0f);
+                processor.set ("tapeOn", block == 40 ? 1.0f : 0.0f);
+                counting = true;
+            }
+
             juce::AudioBuffer<float> view (stereo.getArrayOfWritePointers(), 2, 1 + (block * 37) % 1000);
             processor.processBlock (view, midi);
             processor.processBlock (mono, midi);
