@@ -260,9 +260,7 @@ void Engine::finish (juce::AudioBuffer<float>& buffer, int s0, int n, int channe
     const float smallestWet = compressor.process (chain[0], chain[1], v[compression], v[makeup], v[compressorModel], gain, n, rate);
     compReduction = std::max (compReduction, Compressor::reductionOf (smallestWet));
 
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < n; ++i)
-            chain[c][i] = equaliser.process (c, chain[c][i] * gain[i], v[tone][i]);
+    equaliser.process (chain[0], channels > 1 ? chain[1] : nullptr, gain, v[tone], n);
 
     float* removed[2] { scratch.getWritePointer (removedLeft), scratch.getWritePointer (removedLeft + channels - 1) };
     float* level = scratch.getWritePointer (fullLevel);

@@ -14,7 +14,7 @@ void settle (voice::ToneEqualiser& eq, const voice::Settings& s, double rate)
         eq.updateChunk (s, 512, rate);
 }
 
-// Magnitude in dB of the left channel's cascade at a frequency, from its coefficients.
+// Magnitude in dB of the cascade at a frequency, from its coefficients.
 double responseDb (const voice::ToneEqualiser& eq, double frequency, double rate)
 {
     const auto z = std::polar (1.0, -2.0 * signals::pi * frequency / rate);
@@ -23,7 +23,7 @@ double responseDb (const voice::ToneEqualiser& eq, double frequency, double rate
     {
         if (s == voice::ToneEqualiser::highPass && eq.smoothedGains().highPassHz <= 0.5f)
             continue;
-        const auto& q = eq.section (0, (Section) s);
+        const auto& q = eq.section ((Section) s);
         h *= (q.b0 + q.b1 * z + q.b2 * z * z) / (1.0 + q.a1 * z + q.a2 * z * z);
     }
     return 20.0 * std::log10 (std::abs (h));
@@ -76,8 +76,12 @@ TEST (ToneEqualiser, FlatSettingsPassTheSignalBitForBit)
     eq.reset();
     settle (eq, flat(), 48000.0);
 
-    for (float x : signals::noise (4800))
-        ASSERT_EQ (eq.process (0, x, 1.0f), x);
+    const auto left = signals::noise (4800, 0.5f, 1), right = signals::noise (4800, 0.5f, 2);
+    auto outLeft = left, outRight = right;
+    const std::vector<float> unity (left.size(), 1.0f);
+    eq.process (outLeft.data(), outRight.data(), unity.data(), unity.data(), (int) left.size());
+    EXPECT_EQ (outLeft, left);
+    EXPECT_EQ (outRight, right);
 }
 
 TEST (ToneEqualiser, GlideFromTheInitialBoostDoesNotDependOnTheChunkLength)

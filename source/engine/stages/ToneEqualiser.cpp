@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace voice
 {
@@ -76,21 +77,12 @@ Biquad peakingSection (double frequency, double db, double qDivisor, double samp
     return normalised (1.0 + alpha * A, -2.0 * cs, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * cs, 1.0 - alpha / A);
 }
 
-void setCoefficients (Biquad& target, const Biquad& source)
-{
-    target.b0 = source.b0;
-    target.b1 = source.b1;
-    target.b2 = source.b2;
-    target.a1 = source.a1;
-    target.a2 = source.a2;
-}
 } // namespace
 
 void ToneEqualiser::reset() noexcept
 {
-    for (auto& channel : sections)
-        for (auto& s : channel)
-            s.clearState();
+    for (auto& s : states)
+        s = {};
 
     gains = { 70.0f, 1.0f, 1.0f, 1.5f };
     frequencies = { 5500.0f, 120.0f, 3000.0f, 10000.0f };
@@ -111,7 +103,7 @@ void ToneEqualiser::updateChunk (const Settings& settings, int n, double sampleR
     frequencies.clarityHz += k * (settings.clarityFreq - frequencies.clarityHz);
     frequencies.topHz += k * (settings.topFreq - frequencies.topHz);
 
-    const Biquad designed[numSections] {
+    const Biquad designed[] {
         highPassSection (gains.highPassHz, sampleRate),
         lowShelfSection (frequencies.bodyHz, gains.bodyDb, sampleRate),
         peakingSection (250.0, -gains.clarityDb, 1.5, sampleRate),
@@ -119,8 +111,61 @@ void ToneEqualiser::updateChunk (const Settings& settings, int n, double sampleR
         highShelfSection (frequencies.topHz, gains.topDb, sampleRate),
     };
 
-    for (auto& channel : sections)
-        for (int s = 0; s < numSections; ++s)
-            setCoefficients (channel[s], designed[s]);
+    std::copy (std::begin (designed), std::end (designed), coefficients);
+}
+
+void ToneEqualiser::process (float* left, float* right, const float* gain, const float* tone, int n) noexcept
+{
+    if (gains.highPassHz > 0.5f)
+        run<true> (left, right, gain, tone, n);
+    else
+        run<false> (left, right, gain, tone, n);
+}
+
+template <bool withHighPass>
+void ToneEqualiser::run (float* left, float* right, const float* gain, const float* tone, int n) noexcept
+{
+    using Floats = float __attribute__ ((vector_size (8)));
+    struct Taps { Lanes b0, b1, b2, a1, a2; };
+
+    // Locals, so that the compiler keeps them in registers across the stores.
+    Taps c[numSections];
+    State s[numSections];
+    for (int k = 0; k < numSections; ++k)
+    {
+        const auto& q = coefficients[k];
+        c[k] = { Lanes { q.b0, q.b0 }, Lanes { q.b1, q.b1 }, Lanes { q.b2, q.b2 }, Lanes { q.a1, q.a1 }, Lanes { q.a2, q.a2 } };
+        s[k] = states[k];
+    }
+
+    // Each section's output is rounded to float before the next, as the
+    // chain has always done.
+    const auto section = [&] (int k, Floats x)
+    {
+        const Lanes in = __builtin_convertvector (x, Lanes);
+        const Lanes out = c[k].b0 * in + s[k].z1;
+        s[k].z1 = c[k].b1 * in - c[k].a1 * out + s[k].z2;
+        s[k].z2 = c[k].b2 * in - c[k].a2 * out;
+        return __builtin_convertvector (out, Floats);
+    };
+
+    const float* inRight = right != nullptr ? right : left;
+    for (int i = 0; i < n; ++i)
+    {
+        const Floats x { left[i] * gain[i], inRight[i] * gain[i] };
+        Floats y = x;
+        if constexpr (withHighPass)
+            y = section (highPass, y);
+        for (int k = bodyShelf; k < numSections; ++k)
+            y = section (k, y);
+
+        const Floats t { tone[i], tone[i] };
+        const Floats mixed = x + t * (y - x);
+        left[i] = mixed[0];
+        if (right != nullptr)
+            right[i] = mixed[1];
+    }
+
+    std::copy (std::begin (s), std::end (s), states);
 }
 } // namespace voice
