@@ -57,31 +57,42 @@ inline float fastExp2 (float y) noexcept
     return p * scale;
 }
 
-// Single-precision tanh to within 5e-7 absolute (a few ulps near +-1, where
-// only the absolute error matters to a waveshaper): a rational minimax
-// approximation on [-7.9, 7.9]. Branch-free, so the oversampled loops that
-// call it for every sample vectorise (where floating-point traps are off, as
-// in the engine's build); NaN stays NaN.
+// Four floats in one vector register: the compiler maps their arithmetic,
+// comparisons and choices (?:) to the platform's vector instructions.
+using Lanes = float __attribute__ ((vector_size (16)));
+
+// tanh limited to +-7.9 (where it rounds to +-1), as a rational minimax
+// approximation, to within 5e-7 absolute. Branch-free: loops of it
+// vectorise. For a float or four lanes.
+template <typename T>
+inline T clampedTanh (T x) noexcept
+{
+    const T limit = T {} + 7.90531110763549805f;
+    const T clamped = x > limit ? limit : (x < -limit ? -limit : x);
+    // Estrin's scheme rather than Horner's: the depth of the chain is what
+    // counts where a recurrence waits on each result.
+    const T x2 = clamped * clamped;
+    const T x4 = x2 * x2;
+    const T x8 = x4 * x4;
+
+    const T p = (4.89352455891786e-03f + 6.37261928875436e-04f * x2)
+              + x4 * (1.48572235717979e-05f + 5.12229709037114e-08f * x2)
+              + x8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * x2) + x4 * -2.76076847742355e-16f);
+    const T q = (4.89352518554385e-03f + 2.26843463243900e-03f * x2)
+              + x4 * (1.18534705686654e-04f + 1.19825839466702e-06f * x2);
+    return clamped * p / q;
+}
+
+// Single-precision tanh to within 5e-7 absolute and a few ulps near +-1,
+// where only the absolute error matters to a waveshaper. Where the clamped
+// form is a few ulps short of the exact rounding: beyond the limit it is
+// +-1, below 4e-4 x itself; NaN fails both tests and is returned too.
+// Branch-free, so the oversampled loops that call it vectorise (where
+// floating-point traps are off, as in the engine's build).
 inline float fastTanh (float x) noexcept
 {
     constexpr float limit = 7.90531110763549805f;
-    const float clamped = x > limit ? limit : (x < -limit ? -limit : x);
-    // Estrin's scheme rather than Horner's: the tape's memory waits on each
-    // tanh before the next sample, so the depth of the chain is what counts.
-    const float x2 = clamped * clamped;
-    const float x4 = x2 * x2;
-    const float x8 = x4 * x4;
-
-    const float p = (4.89352455891786e-03f + 6.37261928875436e-04f * x2)
-                  + x4 * (1.48572235717979e-05f + 5.12229709037114e-08f * x2)
-                  + x8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * x2) + x4 * -2.76076847742355e-16f);
-    const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * x2)
-                  + x4 * (1.18534705686654e-04f + 1.19825839466702e-06f * x2);
-
-    // Beyond the limit tanh rounds to +-1; below 4e-4 it rounds to x itself,
-    // and NaN fails both tests and is returned too.
-    const float ratio = clamped * p / q;
-    const float saturated = x > limit ? 1.0f : (x < -limit ? -1.0f : ratio);
+    const float saturated = x > limit ? 1.0f : (x < -limit ? -1.0f : clampedTanh (x));
     return std::abs (x) >= 0.0004f ? saturated : x;
 }
 } // namespace voice

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "FastMath.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
 
 namespace voice
 {
-// Four lanes of one vector register. The compiler maps the arithmetic to the
-// platform's vector instructions.
-using Lanes = float __attribute__ ((vector_size (16)));
-
 // One 2x stage: a half-band low-pass made of two polyphase paths of
 // first-order allpass sections. Lanes 0 and 1 (left, right) run the direct
 // path, lanes 2 and 3 the delayed path, so one pass through the sections

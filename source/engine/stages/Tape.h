@@ -69,14 +69,10 @@ public:
             return;
         }
 
-        for (int start = 0; start < n; start += tile)
-        {
-            const int length = std::min (tile, n - start);
-            expand (0, left + start, length);
-            if (right != nullptr)
-                expand (1, right + start, length);
-            step (left + start, right != nullptr ? right + start : nullptr, length);
-        }
+        if (right != nullptr)
+            runExpanded<true> (left, right, n);
+        else
+            runExpanded<false> (left, right, n);
     }
 
 private:
@@ -84,56 +80,94 @@ private:
     // in s whose coefficients depend on the input alone: tanh (p + e) expanded
     // around p = d y in powers of e = 0.12 s. The memory stays within +-1, so
     // |e| < 0.12 and degree 6 is within 2e-8 of tanh. The coefficients are
-    // found for a tile of samples in a loop that vectorises; what is left to
-    // wait on from sample to sample is a short polynomial instead of a tanh.
-    void expand (int channel, const float* y, int n) noexcept
-    {
-        auto& b = expansion[channel];
-        for (int i = 0; i < n; ++i)
-        {
-            // Taylor coefficients of tanh: a1 = 1 - a0^2 and (k + 1) a(k+1) = -sum a(i) a(k-i).
-            const float a0 = fastTanh (drive * y[i]);
-            const float a1 = 1.0f - a0 * a0;
-            const float a2 = -a0 * a1;
-            const float a3 = (2.0f * a0 * a2 + a1 * a1) * (-1.0f / 3.0f);
-            const float a4 = (a0 * a3 + a1 * a2) * -0.5f;
-            const float a5 = (2.0f * (a0 * a4 + a1 * a3) + a2 * a2) * -0.2f;
-            const float a6 = (a0 * a5 + a1 * a4 + a2 * a3) * (-1.0f / 3.0f);
+    // found four samples at a time in vector lanes; what is left to wait on
+    // from sample to sample is a short polynomial instead of a tanh.
+    static constexpr int expansionDegree = 6;
 
-            b[0][i] = memoryScale[0] * a0;
-            b[1][i] = (1.0f - memoryCoefficient) + memoryScale[1] * a1;
-            b[2][i] = memoryScale[2] * a2;
-            b[3][i] = memoryScale[3] * a3;
-            b[4][i] = memoryScale[4] * a4;
-            b[5][i] = memoryScale[5] * a5;
-            b[6][i] = memoryScale[6] * a6;
-        }
+    struct Expansion
+    {
+        Lanes b[expansionDegree + 1];
+    };
+
+    Expansion expand (Lanes y) const noexcept
+    {
+        // Taylor coefficients of tanh (p + e) in e, from t = tanh p: with
+        // w = t^2 and v = 1 - w they are t, v, -t v, v (w - 1/3),
+        // -t v (w - 2/3), v (w^2 - w + 2/15), -t v (w^2 - 4/3 w + 17/45).
+        // The input is finite, and the clamped form's few ulps near 0 and
+        // +-1 are far below what the memory can tell apart.
+        const Lanes t = clampedTanh (drive * y);
+        const Lanes w = t * t;
+        const Lanes v = 1.0f - w;
+        const Lanes tv = -t * v;
+
+        return { { memoryScale[0] * t,
+                   (1.0f - memoryCoefficient) + memoryScale[1] * v,
+                   memoryScale[2] * tv,
+                   (memoryScale[3] * v) * (w - 1.0f / 3.0f),
+                   (memoryScale[4] * tv) * (w - 2.0f / 3.0f),
+                   (memoryScale[5] * v) * ((w - 1.0f) * w + 2.0f / 15.0f),
+                   (memoryScale[6] * tv) * ((w - 4.0f / 3.0f) * w + 17.0f / 45.0f) } };
     }
 
-    // The serial part over a tile: the memory's polynomial, grouped so that
-    // its chain is three multiply-adds deep, then the low-pass and the blend.
-    // The states and constants are held in locals: as members, the compiler
-    // would reload them after every store in case the samples overlap them.
-    void step (float* left, float* right, int n) noexcept
+    // Four samples from x[i], zeros past n.
+    static Lanes fourFrom (const float* x, int i, int n) noexcept
+    {
+        Lanes y {};
+        for (int j = 0; j < 4 && i + j < n; ++j)
+            y[j] = x[i + j];
+        return y;
+    }
+
+    // Per sample, the memory's polynomial, grouped so that its chain is three
+    // multiply-adds deep, then the low-pass and the blend. While one group of
+    // four samples is stepped, the next group's coefficients are found: the
+    // core fills the wait of the chain with them. The states and constants
+    // are held in locals: as members, the compiler would reload them after
+    // every store in case the samples overlap them.
+    template <bool stereo>
+    void runExpanded (float* left, float* right, int n) noexcept
     {
         const float toLowPass = memoryToLowPass, lowPassPole = pole, blend = amount;
-        const auto channel = [&] (const float (&b)[expansionDegree + 1][tile], float& s, float& l, int i, float y)
+        const auto step = [&] (const Expansion& e, int j, float& s, float& l, float y)
         {
             const float s2 = s * s;
-            const float low = (b[0][i] + b[1][i] * s) + s2 * (b[2][i] + b[3][i] * s);
-            const float high = (b[4][i] + b[5][i] * s) + b[6][i] * s2;
+            const float low = (e.b[0][j] + e.b[1][j] * s) + s2 * (e.b[2][j] + e.b[3][j] * s);
+            const float high = (e.b[4][j] + e.b[5][j] * s) + e.b[6][j] * s2;
             s = low + (s2 * s2) * high;
             l = toLowPass * s + lowPassPole * l;
             return y + blend * (l - y);
         };
 
         float s0 = memory[0], l0 = lowPass[0], s1 = memory[1], l1 = lowPass[1];
-        for (int i = 0; i < n; ++i)
+        const auto stepGroup = [&] (const Expansion (&e)[2], int i, int m)
         {
-            left[i] = channel (expansion[0], s0, l0, i, left[i]);
-            if (right != nullptr)
-                right[i] = channel (expansion[1], s1, l1, i, right[i]);
+            for (int j = 0; j < m; ++j)
+            {
+                left[i + j] = step (e[0], j, s0, l0, left[i + j]);
+                if constexpr (stereo)
+                    right[i + j] = step (e[1], j, s1, l1, right[i + j]);
+            }
+        };
+
+        // Two groups' coefficients, the one being stepped and the next.
+        Expansion groups[2][2];
+        const auto expandGroup = [&] (Expansion (&e)[2], int i)
+        {
+            e[0] = expand (fourFrom (left, i, n));
+            if constexpr (stereo)
+                e[1] = expand (fourFrom (right, i, n));
+        };
+
+        expandGroup (groups[0], 0);
+        int g = 0;
+        for (; 4 * g + 4 < n; ++g)
+        {
+            expandGroup (groups[(g + 1) & 1], 4 * g + 4);
+            stepGroup (groups[g & 1], 4 * g, 4);
         }
+        stepGroup (groups[g & 1], 4 * g, n - 4 * g);
+
         memory[0] = s0;
         lowPass[0] = l0;
         memory[1] = s1;
@@ -151,8 +185,6 @@ private:
         return l;
     }
 
-    static constexpr int tile = 64;
-    static constexpr int expansionDegree = 6;
 
     double rate = 192000.0;
     float memoryCoefficient = 0.0f;
@@ -162,7 +194,6 @@ private:
     float pole = 0.0f;
     float memoryToLowPass = 0.0f;
     float memoryScale[expansionDegree + 1] {}; // c 0.12^k
-    float expansion[2][expansionDegree + 1][tile] {};
     float memory[2] {};
     float lowPass[2] {};
 };
