@@ -178,25 +178,35 @@ void Oversampler::down (float* left, float* right, int n) noexcept
     firstDown.down (inner[0].data(), inner[1].data(), left, outRight, n);
 
     if (rounding.active)
-    {
-        rounding.process (left, 0, n);
-        if (right != nullptr)
-            rounding.process (right, 1, n);
-    }
+        rounding.process (left, right, n);
 }
 
-void Oversampler::LatencyRounding::process (float* x, int channel, int n) noexcept
+// Both channels in one loop, so that their recurrences overlap.
+void Oversampler::LatencyRounding::process (float* left, float* right, int n) noexcept
 {
-    float previousInput = lastInput[channel], previousOutput = lastOutput[channel];
-    for (int i = 0; i < n; ++i)
+    const float a = alpha;
+    float inLeft = lastInput[0], outLeft = lastOutput[0], inRight = lastInput[1], outRight = lastOutput[1];
+    const auto step = [a] (float x, float& previousInput, float& previousOutput)
     {
-        const float input = x[i];
-        previousOutput = previousInput + alpha * (input - previousOutput);
-        previousInput = input;
-        x[i] = previousOutput;
-    }
-    lastInput[channel] = previousInput;
-    lastOutput[channel] = previousOutput;
+        previousOutput = previousInput + a * (x - previousOutput);
+        previousInput = x;
+        return previousOutput;
+    };
+
+    if (right == nullptr)
+        for (int i = 0; i < n; ++i)
+            left[i] = step (left[i], inLeft, outLeft);
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = step (left[i], inLeft, outLeft);
+            right[i] = step (right[i], inRight, outRight);
+        }
+
+    lastInput[0] = inLeft;
+    lastOutput[0] = outLeft;
+    lastInput[1] = inRight;
+    lastOutput[1] = outRight;
 }
 
 template class HalfBandStage<4, 3>;

@@ -72,7 +72,7 @@ private:
         float alpha = 0.0f;
         float lastInput[2] {}, lastOutput[2] {};
 
-        void process (float* x, int channel, int n) noexcept;
+        void process (float* left, float* right, int n) noexcept;
     };
 
     HalfBandStage<4, 3> firstUp;
