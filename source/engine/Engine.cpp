@@ -138,26 +138,33 @@ void Engine::run (juce::AudioBuffer<float>& buffer, int s0, int n, const Setting
 void Engine::takeInput (const juce::AudioBuffer<float>& buffer, int s0, int n, int channels) noexcept
 {
     float* trimGain = side.getWritePointer (2);
+    if (inputGainRamp.isSmoothing())
+        for (int j = 0; j < n; ++j)
+            trimGain[j] = inputGainRamp.next();
+    else
+        std::fill (trimGain, trimGain + n, inputGainRamp.current());
 
-    for (int j = 0; j < n; ++j)
+    constexpr int wrap = dryLength - 1;
+    for (int c = 0; c < channels; ++c)
     {
-        const float g = inputGainRamp.next();
-        trimGain[j] = g;
-        const auto read = (size_t) ((dryWrite - latencySamples + dryLength) % dryLength);
+        const float* in = buffer.getReadPointer (c, s0);
+        float* delayed = side.getWritePointer (c);
+        float* trimmed = work.getWritePointer (c);
+        auto& line = dry[(size_t) c];
+        float peak = inputPeak;
 
-        for (int c = 0; c < channels; ++c)
+        for (int j = 0; j < n; ++j)
         {
-            const float x = finiteOrZero (buffer.getSample (c, s0 + j));
-            inputPeak = std::max (inputPeak, std::abs (x));
-
-            auto& line = dry[(size_t) c];
-            line[(size_t) dryWrite] = x;
-            side.getWritePointer (c)[j] = line[read];
-            work.getWritePointer (c)[j] = x * g;
+            const float x = finiteOrZero (in[j]);
+            peak = std::max (peak, std::abs (x));
+            line[(size_t) ((dryWrite + j) & wrap)] = x;
+            delayed[j] = line[(size_t) ((dryWrite + j - latencySamples) & wrap)];
+            trimmed[j] = x * trimGain[j];
         }
-
-        dryWrite = (dryWrite + 1) % dryLength;
+        inputPeak = peak;
     }
+
+    dryWrite = (dryWrite + n) & wrap;
 }
 
 // The oversampled section: preamp, then tape.

@@ -43,7 +43,7 @@ public:
     int latency() const noexcept            { return latencySamples; }
     int maximumBlockSize() const noexcept   { return blockSize; }
 
-    static constexpr int dryLength = 4096;
+    static constexpr int dryLength = 4096; // a power of two: positions wrap with a mask
 
 private:
     // The ramps that glide at the base rate, read together once per sample.
