@@ -99,14 +99,22 @@ private:
             poles[i] = pole;
         }
 
-        for (int c = 0; c < numChannels; ++c)
-        {
-            float* y = channels[c];
-            float lowState = low[c];
+        // Both channels in one loop, so that their recurrences overlap.
+        float* left = channels[0];
+        float* right = channels[1];
+        float lowLeft = low[0], lowRight = low[1];
+        if (numChannels > 1)
             for (size_t i = 0; i < (size_t) n; ++i)
-                y[i] = shelf (lowState, poles[i], factors[i], y[i]);
-            low[c] = lowState;
-        }
+            {
+                left[i] = shelf (lowLeft, poles[i], factors[i], left[i]);
+                right[i] = shelf (lowRight, poles[i], factors[i], right[i]);
+            }
+        else
+            for (size_t i = 0; i < (size_t) n; ++i)
+                left[i] = shelf (lowLeft, poles[i], factors[i], left[i]);
+
+        low[0] = lowLeft;
+        low[1] = lowRight;
     }
 
     double sampleRate = 48000.0;
