@@ -150,3 +150,30 @@ TEST (Compressor, OffOrAtZeroLeavesTheSignalAndClearsTheMeter)
         EXPECT_EQ (h.engine.compReduction, 0.0f);
     }
 }
+
+// The compressor runs its FET and optical computers together; that must give
+// exactly what each gives on its own, over spans and a changing amount.
+TEST (Dynamics, ComputersRunTogetherGiveWhatEachGivesAlone)
+{
+    const int n = 1000; // not a whole number of spans
+    auto level = signals::noise (n, 1.0f, 5);
+    std::vector<float> amount ((size_t) n);
+    for (size_t i = 0; i < level.size(); ++i)
+    {
+        level[i] = std::abs (level[i]) * (i % 300 < 150 ? 1.0f : 0.02f); // bursts and gaps
+        amount[i] = (float) i / (float) n;
+    }
+
+    voice::Dynamics fetAlone, opticalAlone, fetTogether, opticalTogether;
+    std::vector<float> fetExpected ((size_t) n), opticalExpected ((size_t) n), fetActual ((size_t) n), opticalActual ((size_t) n);
+    for (int pass = 0; pass < 2; ++pass) // the second pass starts from the first's states
+    {
+        fetAlone.gains (level.data(), amount.data(), fetExpected.data(), n, false, rate);
+        opticalAlone.gains (level.data(), amount.data(), opticalExpected.data(), n, true, rate);
+        voice::Dynamics::gainsTogether (fetTogether, opticalTogether, level.data(), amount.data(),
+                                        fetActual.data(), opticalActual.data(), n, rate);
+        EXPECT_EQ (fetActual, fetExpected) << "pass " << pass;
+        EXPECT_EQ (opticalActual, opticalExpected) << "pass " << pass;
+    }
+    EXPECT_LT (*std::min_element (opticalActual.begin(), opticalActual.end()), 0.9f); // it did compress
+}

@@ -60,8 +60,7 @@ public:
         for (int i = 0; i < n; ++i)
             peak[(size_t) i] = std::max (std::abs (uL[i]), std::abs (uR[i]));
 
-        fet.gains (peak.data(), amount, fetGain.data(), n, false, sampleRate);
-        opto.gains (peak.data(), amount, optoGain.data(), n, true, sampleRate);
+        Dynamics::gainsTogether (fet, opto, peak.data(), amount, fetGain.data(), optoGain.data(), n, sampleRate);
 
         for (size_t i = 0; i < (size_t) n; ++i)
         {
