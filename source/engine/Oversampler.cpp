@@ -8,13 +8,16 @@ template <std::size_t directSections, std::size_t delayedSections>
 void HalfBandStage<directSections, delayedSections>::setCoefficients (const std::vector<float>& direct,
                                                                       const std::vector<float>& delayed) noexcept
 {
+    // The section counts are those of the framework's design for our settings;
+    // the oversampler's test compares every sample with the framework's, so a
+    // framework that designed differently fails there, not here.
     jassert (direct.size() == directSections && delayed.size() == delayedSections);
     for (size_t k = 0; k < sections; ++k)
     {
         // A missing delayed section is a unit delay in lanes 2 and 3 (alpha
         // 0), whose result is never used: the lanes keep the previous section's.
-        const float d = direct[k];
-        const float e = k < delayed.size() ? delayed[k] : 0.0f;
+        const float d = k < direct.size() ? direct[k] : 0.0f;
+        const float e = k < delayed.size() && k < delayedSections ? delayed[k] : 0.0f;
         alpha[k] = Lanes { d, d, e, e };
     }
     reset();
