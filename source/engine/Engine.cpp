@@ -183,7 +183,7 @@ void Engine::takeInput (const juce::AudioBuffer<float>& buffer, int s0, int n, i
             const float x = finiteOrZero (in[j]);
             peak = std::max (peak, std::abs (x));
             line[(size_t) ((dryWrite + j) & wrap)] = x;
-            delayed[j] = line[(size_t) ((dryWrite + j - latencySamples) & wrap)];
+            delayed[j] = line[(size_t) ((dryWrite + j - latencySamples + dryLength) & wrap)];
             trimmed[j] = x * trimGain[j];
         }
         inputPeak = peak;
