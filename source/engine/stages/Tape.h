@@ -185,7 +185,6 @@ private:
         return l;
     }
 
-
     double rate = 192000.0;
     float memoryCoefficient = 0.0f;
     int settlingSamples = 0;

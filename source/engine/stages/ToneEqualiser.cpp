@@ -126,7 +126,7 @@ template <bool withHighPass>
 void ToneEqualiser::run (float* left, float* right, const float* gain, const float* tone, int n) noexcept
 {
     using Floats = float __attribute__ ((vector_size (8)));
-    struct Taps { Lanes b0, b1, b2, a1, a2; };
+    struct Taps { DoublePair b0, b1, b2, a1, a2; };
 
     // Locals, so that the compiler keeps them in registers across the stores.
     Taps c[numSections];
@@ -134,7 +134,7 @@ void ToneEqualiser::run (float* left, float* right, const float* gain, const flo
     for (int k = 0; k < numSections; ++k)
     {
         const auto& q = coefficients[k];
-        c[k] = { Lanes { q.b0, q.b0 }, Lanes { q.b1, q.b1 }, Lanes { q.b2, q.b2 }, Lanes { q.a1, q.a1 }, Lanes { q.a2, q.a2 } };
+        c[k] = { DoublePair { q.b0, q.b0 }, DoublePair { q.b1, q.b1 }, DoublePair { q.b2, q.b2 }, DoublePair { q.a1, q.a1 }, DoublePair { q.a2, q.a2 } };
         s[k] = states[k];
     }
 
@@ -142,8 +142,8 @@ void ToneEqualiser::run (float* left, float* right, const float* gain, const flo
     // chain has always done.
     const auto section = [&] (int k, Floats x)
     {
-        const Lanes in = __builtin_convertvector (x, Lanes);
-        const Lanes out = c[k].b0 * in + s[k].z1;
+        const DoublePair in = __builtin_convertvector (x, DoublePair);
+        const DoublePair out = c[k].b0 * in + s[k].z1;
         s[k].z1 = c[k].b1 * in - c[k].a1 * out + s[k].z2;
         s[k].z2 = c[k].b2 * in - c[k].a2 * out;
         return __builtin_convertvector (out, Floats);

@@ -41,8 +41,8 @@ private:
     Frequencies frequencies { 5500.0f, 120.0f, 3000.0f, 10000.0f };
     // The left and right channels' states of one section side by side, so
     // that each step of the filters serves both. Transposed direct form II.
-    using Lanes = double __attribute__ ((vector_size (16)));
-    struct State { Lanes z1 {}, z2 {}; };
+    using DoublePair = double __attribute__ ((vector_size (16)));
+    struct State { DoublePair z1 {}, z2 {}; };
 
     template <bool withHighPass>
     void run (float* left, float* right, const float* gain, const float* tone, int n) noexcept;
