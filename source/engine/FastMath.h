@@ -61,13 +61,16 @@ inline float fastExp2 (float y) noexcept
 // comparisons and choices (?:) to the platform's vector instructions.
 using Lanes = float __attribute__ ((vector_size (16)));
 
-// tanh limited to +-7.9 (where it rounds to +-1), as a rational minimax
-// approximation, to within 5e-7 absolute. Branch-free: loops of it
-// vectorise. For a float or four lanes.
+// Beyond this tanh rounds to +-1 in single precision.
+constexpr float tanhLimit = 7.90531110763549805f;
+
+// tanh limited to +-tanhLimit, as a rational minimax approximation, to
+// within 5e-7 absolute. Branch-free: loops of it vectorise. For a float or
+// four lanes.
 template <typename T>
 inline T clampedTanh (T x) noexcept
 {
-    const T limit = T {} + 7.90531110763549805f;
+    const T limit = T {} + tanhLimit;
     const T clamped = x > limit ? limit : (x < -limit ? -limit : x);
     // Estrin's scheme rather than Horner's: the depth of the chain is what
     // counts where a recurrence waits on each result.
@@ -84,15 +87,14 @@ inline T clampedTanh (T x) noexcept
 }
 
 // Single-precision tanh to within 5e-7 absolute and a few ulps near +-1,
-// where only the absolute error matters to a waveshaper. Where the clamped
-// form is a few ulps short of the exact rounding: beyond the limit it is
-// +-1, below 4e-4 x itself; NaN fails both tests and is returned too.
+// where only the absolute error matters to a waveshaper: the clamped form,
+// rounded exactly where it falls a few ulps short, to +-1 beyond the limit
+// and to x itself below 4e-4; NaN fails both tests and is returned too.
 // Branch-free, so the oversampled loops that call it vectorise (where
 // floating-point traps are off, as in the engine's build).
 inline float fastTanh (float x) noexcept
 {
-    constexpr float limit = 7.90531110763549805f;
-    const float saturated = x > limit ? 1.0f : (x < -limit ? -1.0f : clampedTanh (x));
+    const float saturated = x > tanhLimit ? 1.0f : (x < -tanhLimit ? -1.0f : clampedTanh (x));
     return std::abs (x) >= 0.0004f ? saturated : x;
 }
 } // namespace voice
