@@ -35,18 +35,19 @@ template <std::size_t directSections, std::size_t delayedSections>
 Lanes HalfBandStage<directSections, delayedSections>::filter (Lanes x, const std::array<Lanes, sections>& alpha,
                                                               std::array<Lanes, sections>& state) noexcept
 {
-    for (size_t k = 0; k < delayedSections; ++k)
+    const auto section = [&] (size_t k, Lanes in)
     {
-        const Lanes y = alpha[k] * x + state[k];
-        state[k] = x - alpha[k] * y;
-        x = y;
-    }
+        const Lanes y = alpha[k] * in + state[k];
+        state[k] = in - alpha[k] * y;
+        return y;
+    };
+
+    for (size_t k = 0; k < delayedSections; ++k)
+        x = section (k, x);
 
     if constexpr (directSections > delayedSections)
     {
-        constexpr auto k = delayedSections;
-        const Lanes y = alpha[k] * x + state[k];
-        state[k] = x - alpha[k] * y;
+        const Lanes y = section (delayedSections, x);
         x = Lanes { y[0], y[1], x[2], x[3] };
     }
     return x;
