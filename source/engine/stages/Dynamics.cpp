@@ -147,11 +147,12 @@ void Dynamics::opticalRelease (int n) noexcept
     }
     slowReduction = slow;
 
+    const auto rate = (float) coefficients.sampleRate;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         const float q = release[i] / 12.0f;
-        const double seconds = q < 0.0f ? 0.22 : 0.22 + 1.6 * (double) std::min (1.0f, q);
-        release[i] = smallBallisticCoefficient (seconds, coefficients.sampleRate);
+        const float seconds = q < 0.0f ? 0.22f : 0.22f + 1.6f * std::min (1.0f, q);
+        release[i] = smallBallisticCoefficient (seconds, rate);
     }
 }
 
