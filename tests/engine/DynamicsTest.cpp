@@ -151,29 +151,108 @@ TEST (Compressor, OffOrAtZeroLeavesTheSignalAndClearsTheMeter)
     }
 }
 
-// The compressor runs its FET and optical computers together; that must give
-// exactly what each gives on its own, over spans and a changing amount.
+namespace
+{
+// Bursts and gaps of noise, and an amount rising over the whole run.
+struct DetectorInput
+{
+    std::vector<float> level, amount;
+};
+
+DetectorInput detectorInput (int n, int seed)
+{
+    DetectorInput in { signals::noise (n, 1.0f, seed), std::vector<float> ((size_t) n) };
+    for (size_t i = 0; i < in.level.size(); ++i)
+    {
+        in.level[i] = std::abs (in.level[i]) * (i % 300 < 150 ? 1.0f : 0.02f);
+        in.amount[i] = (float) i / (float) n;
+    }
+    return in;
+}
+} // namespace
+
+// Three computers stepping together, each on a span of its own length, give
+// exactly what each gives on its own.
 TEST (Dynamics, ComputersRunTogetherGiveWhatEachGivesAlone)
 {
-    const int n = 1000; // not a whole number of spans
-    auto level = signals::noise (n, 1.0f, 5);
-    std::vector<float> amount ((size_t) n);
-    for (size_t i = 0; i < level.size(); ++i)
+    const int lengths[] { 64, 37, 64 };
+    const DetectorInput inputs[] { detectorInput (1000, 5), detectorInput (1000, 5), detectorInput (1000, 6) };
+
+    voice::Dynamics alone[3], together[3];
+    const bool optical[] { false, true, true };
+    std::vector<float> expected[3], actual[3];
+    for (int k = 0; k < 3; ++k)
     {
-        level[i] = std::abs (level[i]) * (i % 300 < 150 ? 1.0f : 0.02f); // bursts and gaps
-        amount[i] = (float) i / (float) n;
+        expected[k].resize (1000);
+        actual[k].resize (1000);
     }
 
-    voice::Dynamics fetAlone, opticalAlone, fetTogether, opticalTogether;
-    std::vector<float> fetExpected ((size_t) n), opticalExpected ((size_t) n), fetActual ((size_t) n), opticalActual ((size_t) n);
-    for (int pass = 0; pass < 2; ++pass) // the second pass starts from the first's states
+    // The second pass starts from the first's states.
+    for (int pass = 0; pass < 2; ++pass)
     {
-        fetAlone.gains (level.data(), amount.data(), fetExpected.data(), n, false, rate);
-        opticalAlone.gains (level.data(), amount.data(), opticalExpected.data(), n, true, rate);
-        voice::Dynamics::gainsTogether (fetTogether, opticalTogether, level.data(), amount.data(),
-                                        fetActual.data(), opticalActual.data(), n, rate);
-        EXPECT_EQ (fetActual, fetExpected) << "pass " << pass;
-        EXPECT_EQ (opticalActual, opticalExpected) << "pass " << pass;
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& in = inputs[k];
+            for (int start = 0; start + lengths[k] <= 1000; start += lengths[k])
+                alone[k].gains (&in.level[(size_t) start], &in.amount[(size_t) start], &expected[(size_t) k][(size_t) start], lengths[k], optical[k], rate);
+        }
+
+        int starts[3] {};
+        while (true)
+        {
+            voice::Dynamics::Span spans[3];
+            for (int k = 0; k < 3; ++k)
+                if (starts[k] + lengths[k] <= 1000)
+                {
+                    const auto s = (size_t) starts[k];
+                    spans[k] = { &inputs[k].level[s], &inputs[k].amount[s], &actual[(size_t) k][s], lengths[k] };
+                    starts[k] += lengths[k];
+                }
+            if (spans[0].n + spans[1].n + spans[2].n == 0)
+                break;
+            voice::Dynamics::together (together[0], spans[0], together[1], spans[1], together[2], spans[2], rate);
+        }
+
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ (actual[k], expected[k]) << "computer " << k << ", pass " << pass;
     }
-    EXPECT_LT (*std::min_element (opticalActual.begin(), opticalActual.end()), 0.9f); // it did compress
+    EXPECT_LT (*std::min_element (actual[1].begin(), actual[1].begin() + 999), 0.9f); // it did compress
+}
+
+// The block form runs the series computer a span behind the others; its gains
+// and its smallest wet gain are still exactly those of the sample form, for
+// every model and blocks of any length.
+TEST (Compressor, BlockFormGivesWhatTheSampleFormGives)
+{
+    const auto in = detectorInput (3000, 7);
+    const std::vector<float> makeup (in.level.size(), 4.0f);
+
+    for (float model : { 0.0f, 1.0f, 2.0f, 1.5f })
+        for (int block : { 1, 63, 64, 100, 512 })
+        {
+            voice::Compressor bySample, byBlock;
+            bySample.prepare (512);
+            byBlock.prepare (512);
+            const std::vector<float> models (in.level.size(), model);
+            std::vector<float> gains ((size_t) block);
+
+            for (size_t start = 0; start + (size_t) block <= in.level.size(); start += (size_t) block)
+            {
+                // The right channel is quieter: the detector takes the larger.
+                std::vector<float> right ((size_t) block);
+                for (size_t i = 0; i < right.size(); ++i)
+                    right[i] = -0.5f * in.level[start + i];
+
+                const float smallestWet = byBlock.process (&in.level[start], right.data(), &in.amount[start], &makeup[start],
+                                                           &models[start], gains.data(), block, rate);
+                float expectedSmallest = 1.0f;
+                for (size_t i = 0; i < (size_t) block; ++i)
+                {
+                    const auto r = bySample.process (in.level[start + i], right[i], in.amount[start + i], 4.0f, model, rate);
+                    ASSERT_EQ (gains[i], r.gain) << "model " << model << ", block " << block << ", sample " << start + i;
+                    expectedSmallest = std::min (expectedSmallest, r.wet);
+                }
+                ASSERT_EQ (smallestWet, expectedSmallest) << "model " << model << ", block " << block;
+            }
+        }
 }

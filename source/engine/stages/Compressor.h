@@ -52,22 +52,33 @@ public:
         return combine (gF, gO, gS, amount, makeup, model);
     }
 
-    // The same for a run of n <= maximumBlockSize samples, one gain computer
-    // at a time; returns the smallest wet gain of the run.
+    // The same for a run of n <= maximumBlockSize samples; returns the
+    // smallest wet gain of the run.
     float process (const float* uL, const float* uR, const float* amount, const float* makeup, const float* model,
                    float* gain, int n, double sampleRate) noexcept
     {
-        for (int i = 0; i < n; ++i)
-            peak[(size_t) i] = std::max (std::abs (uL[i]), std::abs (uR[i]));
-
-        Dynamics::gainsTogether (fet, opto, peak.data(), amount, fetGain.data(), optoGain.data(), n, sampleRate);
-
         for (size_t i = 0; i < (size_t) n; ++i)
         {
-            seriesInput[i] = peak[i] * fetGain[i];
+            peak[i] = std::max (std::abs (uL[i]), std::abs (uR[i]));
             seriesAmount[i] = 0.7f * amount[i];
         }
-        series.gains (seriesInput.data(), seriesAmount.data(), seriesGain.data(), n, true, sampleRate);
+
+        // The series computer listens to the FET's output, so it runs one span
+        // behind the FET and Opto computers, in the same loops as theirs.
+        Dynamics::Span seriesSpan;
+        for (int start = 0; start < n; start += Dynamics::span)
+        {
+            const int length = std::min (Dynamics::span, n - start);
+            const auto s = (size_t) start;
+            Dynamics::together (fet, { &peak[s], amount + start, &fetGain[s], length },
+                                opto, { &peak[s], amount + start, &optoGain[s], length },
+                                series, seriesSpan, sampleRate);
+
+            for (size_t i = s; i < s + (size_t) length; ++i)
+                seriesInput[i] = peak[i] * fetGain[i];
+            seriesSpan = { &seriesInput[s], &seriesAmount[s], &seriesGain[s], length };
+        }
+        Dynamics::together (fet, {}, opto, {}, series, seriesSpan, sampleRate);
 
         float smallestWet = 1.0f;
         for (size_t i = 0; i < (size_t) n; ++i)

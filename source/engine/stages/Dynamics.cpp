@@ -3,6 +3,7 @@
 #include "../Ballistics.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace voice
 {
@@ -34,77 +35,91 @@ float Dynamics::gain (float x, float amount, bool optical, double sampleRate) no
 
 void Dynamics::gains (const float* x, const float* amount, float* out, int n, bool optical, double sampleRate) noexcept
 {
-    updateCoefficients (sampleRate);
+    // The other two places are left empty: nothing of theirs is read or written.
+    const Span none;
     for (int start = 0; start < n; start += span)
     {
-        const int length = std::min (span, n - start);
+        const Span mine { x + start, amount + start, out + start, std::min (span, n - start) };
         if (optical)
-            run<true> (x + start, amount + start, out + start, length);
+            together (*this, none, *this, mine, *this, none, sampleRate);
         else
-            run<false> (x + start, amount + start, out + start, length);
+            together (*this, mine, *this, none, *this, none, sampleRate);
     }
 }
 
-template <bool optical>
-void Dynamics::run (const float* x, const float* amount, float* out, int n) noexcept
+void Dynamics::together (Dynamics& fet, const Span& f, Dynamics& a, const Span& sa, Dynamics& b, const Span& sb,
+                         double sampleRate) noexcept
 {
+    assert (f.n <= span && sa.n <= span && sb.n <= span);
+    for (auto [computer, n] : { std::pair (&fet, f.n), std::pair (&a, sa.n), std::pair (&b, sb.n) })
+        if (n > 0)
+            computer->updateCoefficients (sampleRate);
+
+    const int longest = std::max ({ f.n, sa.n, sb.n });
+
     // The states are followed in locals: as members, the compiler would store
     // and reload them on every sample in case the arrays written overlap them.
-    float level = detectorLevel;
-    for (size_t i = 0; i < (size_t) n; ++i)
-        target[i] = detect<optical> (level, x[i]);
-    detectorLevel = level;
-
-    curve<optical> (amount, n);
-    if (optical)
-        opticalRelease (n);
-
-    float reduction = gainReduction;
-    for (size_t i = 0; i < (size_t) n; ++i)
-        out[i] = reduce<optical> (reduction, target[i], release[i]);
-    gainReduction = reduction;
-
-    toGains (out, n);
-}
-
-void Dynamics::gainsTogether (Dynamics& fet, Dynamics& optical, const float* x, const float* amount,
-                              float* fetGains, float* opticalGains, int n, double sampleRate) noexcept
-{
-    fet.updateCoefficients (sampleRate);
-    optical.updateCoefficients (sampleRate);
-
-    for (int start = 0; start < n; start += span)
+    // Only the computers with samples store theirs back, as the empty places
+    // may name the same computer as a busy one.
+    float levelF = fet.detectorLevel, levelA = a.detectorLevel, levelB = b.detectorLevel;
+    for (int i = 0; i < longest; ++i)
     {
-        const int length = std::min (span, n - start);
-        const float* in = x + start;
-        float* outFet = fetGains + start;
-        float* outOptical = opticalGains + start;
-
-        float levelFet = fet.detectorLevel, levelOptical = optical.detectorLevel;
-        for (size_t i = 0; i < (size_t) length; ++i)
-        {
-            fet.target[i] = fet.detect<false> (levelFet, in[i]);
-            optical.target[i] = optical.detect<true> (levelOptical, in[i]);
-        }
-        fet.detectorLevel = levelFet;
-        optical.detectorLevel = levelOptical;
-
-        fet.curve<false> (amount + start, length);
-        optical.curve<true> (amount + start, length);
-        optical.opticalRelease (length);
-
-        float reductionFet = fet.gainReduction, reductionOptical = optical.gainReduction;
-        for (size_t i = 0; i < (size_t) length; ++i)
-        {
-            outFet[i] = fet.reduce<false> (reductionFet, fet.target[i], 0.0f);
-            outOptical[i] = optical.reduce<true> (reductionOptical, optical.target[i], optical.release[i]);
-        }
-        fet.gainReduction = reductionFet;
-        optical.gainReduction = reductionOptical;
-
-        toGains (outFet, length);
-        toGains (outOptical, length);
+        if (i < f.n)
+            fet.target[(size_t) i] = fet.detect<false> (levelF, f.x[i]);
+        if (i < sa.n)
+            a.target[(size_t) i] = a.detect<true> (levelA, sa.x[i]);
+        if (i < sb.n)
+            b.target[(size_t) i] = b.detect<true> (levelB, sb.x[i]);
     }
+
+    fet.curve<false> (f.amount, f.n);
+    a.curve<true> (sa.amount, sa.n);
+    b.curve<true> (sb.amount, sb.n);
+
+    float slowA = a.slowReduction, slowB = b.slowReduction;
+    for (int i = 0; i < std::max (sa.n, sb.n); ++i)
+    {
+        if (i < sa.n)
+        {
+            follow (slowA, a.target[(size_t) i], a.coefficients.slowAttack, a.coefficients.slowRelease);
+            a.release[(size_t) i] = slowA;
+        }
+        if (i < sb.n)
+        {
+            follow (slowB, b.target[(size_t) i], b.coefficients.slowAttack, b.coefficients.slowRelease);
+            b.release[(size_t) i] = slowB;
+        }
+    }
+    a.releaseTimes (sa.n);
+    b.releaseTimes (sb.n);
+
+    float reductionF = fet.gainReduction, reductionA = a.gainReduction, reductionB = b.gainReduction;
+    for (int i = 0; i < longest; ++i)
+    {
+        if (i < f.n)
+            f.gains[i] = fet.reduce<false> (reductionF, fet.target[(size_t) i], 0.0f);
+        if (i < sa.n)
+            sa.gains[i] = a.reduce<true> (reductionA, a.target[(size_t) i], a.release[(size_t) i]);
+        if (i < sb.n)
+            sb.gains[i] = b.reduce<true> (reductionB, b.target[(size_t) i], b.release[(size_t) i]);
+    }
+
+    toGains (f.gains, f.n);
+    toGains (sa.gains, sa.n);
+    toGains (sb.gains, sb.n);
+
+    const auto keep = [] (Dynamics& d, int n, float level, float slow, float reduction)
+    {
+        if (n > 0)
+        {
+            d.detectorLevel = level;
+            d.slowReduction = slow;
+            d.gainReduction = reduction;
+        }
+    };
+    keep (fet, f.n, levelF, fet.slowReduction, reductionF);
+    keep (a, sa.n, levelA, slowA, reductionA);
+    keep (b, sb.n, levelB, slowB, reductionB);
 }
 
 // Detector: a peak (FET) or power (optical) follower.
@@ -134,19 +149,11 @@ void Dynamics::curve (const float* amount, int n) noexcept
     }
 }
 
-// The optical flavour's slow follower and the program-dependent release it
-// sets, in release[]: longer after sustained reduction. The FET flavour does
+// The optical flavour's program-dependent release, from its slow follower's
+// values in release[]: longer after sustained reduction. The FET flavour does
 // not use it.
-void Dynamics::opticalRelease (int n) noexcept
+void Dynamics::releaseTimes (int n) noexcept
 {
-    float slow = slowReduction;
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        follow (slow, target[i], coefficients.slowAttack, coefficients.slowRelease);
-        release[i] = slow;
-    }
-    slowReduction = slow;
-
     const auto rate = (float) coefficients.sampleRate;
     for (size_t i = 0; i < (size_t) n; ++i)
     {

@@ -22,11 +22,26 @@ public:
     // The same for a run of n samples; gains may not alias the inputs.
     void gains (const float* x, const float* amount, float* gains, int n, bool optical, double sampleRate) noexcept;
 
-    // A FET and an optical computer over the same detector input and amount:
-    // the same gains as two calls of gains(), with the serial followers of
-    // both stepping in one loop so the core overlaps their waits.
-    static void gainsTogether (Dynamics& fet, Dynamics& optical, const float* x, const float* amount,
-                               float* fetGains, float* opticalGains, int n, double sampleRate) noexcept;
+    // Work is done in spans of at most this many samples: the recurrences run
+    // in short serial loops, the logarithms and exponentials in loops that
+    // vectorise.
+    static constexpr int span = 64;
+
+    // One computer's part of a span: n <= span samples of detector input and
+    // amount, and where its gains go. n may be 0.
+    struct Span
+    {
+        const float* x = nullptr;
+        const float* amount = nullptr;
+        float* gains = nullptr;
+        int n = 0;
+    };
+
+    // A FET computer and two optical ones, each on a span of its own: the
+    // same gains as gains() gives each, with the serial followers of all
+    // three stepping in shared loops so that the core overlaps their waits.
+    static void together (Dynamics& fet, const Span& fetSpan, Dynamics& opticalA, const Span& spanA,
+                          Dynamics& opticalB, const Span& spanB, double sampleRate) noexcept;
 
     void reset() noexcept { detectorLevel = gainReduction = slowReduction = 0.0f; }
 
@@ -42,27 +57,22 @@ private:
 
     void updateCoefficients (double sampleRate) noexcept;
 
-    // The phases of a span: the detector and the gain reduction are serial
-    // followers, the curve, release times and gains loops that vectorise.
-    template <bool optical>
-    void run (const float* x, const float* amount, float* gains, int n) noexcept;
-
+    // The phases of a span: the detector, the optical flavour's slow follower
+    // and the gain reduction are serial followers, the curve, release times
+    // and gains loops that vectorise.
     template <bool optical>
     float detect (float& level, float x) const noexcept;
 
     template <bool optical>
     void curve (const float* amount, int n) noexcept;
 
-    void opticalRelease (int n) noexcept;
+    void releaseTimes (int n) noexcept;
 
     template <bool optical>
     float reduce (float& reduction, float goal, float opticalRelease) const noexcept;
 
     static void toGains (float* reductionDb, int n) noexcept;
 
-    // Work is done in spans of this many samples: the recurrences run in
-    // short serial loops, the logarithms and exponentials in loops that vectorise.
-    static constexpr int span = 64;
     std::array<float, span> target {}, release {};
 
     Coefficients coefficients;
