@@ -159,7 +159,7 @@ struct DetectorInput
     std::vector<float> level, amount;
 };
 
-DetectorInput detectorInput (int n, int seed)
+DetectorInput detectorInput (int n, unsigned seed)
 {
     DetectorInput in { signals::noise (n, 1.0f, seed), std::vector<float> ((size_t) n) };
     for (size_t i = 0; i < in.level.size(); ++i)

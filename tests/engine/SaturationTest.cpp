@@ -142,38 +142,39 @@ TEST (Tape, MemoryAfterARunAtZeroAmountMatchesOneThatFollowedEverySample)
 TEST (Tape, SettledRunMatchesTheExactStep)
 {
     constexpr double rate = 4 * 48000.0;
-    const int length = 1000; // not a multiple of the tile
-    for (float amount : { 0.05f, 0.35f, 1.0f })
-        for (float level : { 0.01f, 0.5f, 4.0f })
-            for (bool stereo : { true, false })
-            {
-                voice::Tape expanded, exact;
-                expanded.prepare (rate);
-                exact.prepare (rate);
-                expanded.setAmount (amount);
-                exact.setAmount (amount);
-
-                auto left = signals::sine (997.0, rate, length, level);
-                auto right = signals::sine (2203.0, rate, length, 0.7f * level);
-                auto expect = [&] (int c, float x) { return exact.process (c, x); };
-
-                std::vector<float> wantLeft (left.size()), wantRight (right.size());
-                for (size_t i = 0; i < left.size(); ++i)
+    // Runs that end on every position within a group of four.
+    for (int length : { 1, 2, 3, 1000, 1001, 1002, 1003 })
+        for (float amount : { 0.05f, 0.35f, 1.0f })
+            for (float level : { 0.01f, 0.5f, 4.0f })
+                for (bool stereo : { true, false })
                 {
-                    wantLeft[i] = expect (0, left[i]);
-                    if (stereo)
-                        wantRight[i] = expect (1, right[i]);
-                }
-                expanded.process (left.data(), stereo ? right.data() : nullptr, length);
+                    voice::Tape expanded, exact;
+                    expanded.prepare (rate);
+                    exact.prepare (rate);
+                    expanded.setAmount (amount);
+                    exact.setAmount (amount);
 
-                float worst = 0.0f;
-                for (size_t i = 0; i < left.size(); ++i)
-                {
-                    worst = std::max (worst, std::abs (left[i] - wantLeft[i]));
-                    if (stereo)
-                        worst = std::max (worst, std::abs (right[i] - wantRight[i]));
+                    auto left = signals::sine (997.0, rate, length, level);
+                    auto right = signals::sine (2203.0, rate, length, 0.7f * level);
+                    auto expect = [&] (int c, float x) { return exact.process (c, x); };
+
+                    std::vector<float> wantLeft (left.size()), wantRight (right.size());
+                    for (size_t i = 0; i < left.size(); ++i)
+                    {
+                        wantLeft[i] = expect (0, left[i]);
+                        if (stereo)
+                            wantRight[i] = expect (1, right[i]);
+                    }
+                    expanded.process (left.data(), stereo ? right.data() : nullptr, length);
+
+                    float worst = 0.0f;
+                    for (size_t i = 0; i < left.size(); ++i)
+                    {
+                        worst = std::max (worst, std::abs (left[i] - wantLeft[i]));
+                        if (stereo)
+                            worst = std::max (worst, std::abs (right[i] - wantRight[i]));
+                    }
+                    // The blend with the input rounds at the input's scale.
+                    EXPECT_LT (worst, 2.0e-7f * std::max (1.0f, level)) << "length " << length << " amount " << amount << " level " << level << (stereo ? " stereo" : " mono");
                 }
-                // The blend with the input rounds at the input's scale.
-                EXPECT_LT (worst, 2.0e-7f * std::max (1.0f, level)) << "amount " << amount << " level " << level << (stereo ? " stereo" : " mono");
-            }
 }

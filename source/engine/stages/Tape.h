@@ -70,9 +70,9 @@ public:
         }
 
         if (right != nullptr)
-            runExpanded<true> (left, right, n);
+            runExpanded (left, right, n);
         else
-            runExpanded<false> (left, right, n);
+            runExpanded (left, n);
     }
 
 private:
@@ -119,59 +119,112 @@ private:
         return y;
     }
 
-    // Per sample, the memory's polynomial, grouped so that its chain is three
-    // multiply-adds deep, then the low-pass and the blend. While one group of
-    // four samples is stepped, the next group's coefficients are found: the
-    // core fills the wait of the chain with them. The states and constants
-    // are held in locals: as members, the compiler would reload them after
-    // every store in case the samples overlap them.
-    template <bool stereo>
-    void runExpanded (float* left, float* right, int n) noexcept
+    // The constants of a run, in locals: as members, the compiler would
+    // reload them after every store in case the samples overlap them.
+    struct RunConstants
     {
-        const float toLowPass = memoryToLowPass, lowPassPole = pole, blend = amount;
-        const auto step = [&] (const Expansion& e, int j, float& s, float& l, float y)
-        {
-            const float s2 = s * s;
-            const float low = (e.b[0][j] + e.b[1][j] * s) + s2 * (e.b[2][j] + e.b[3][j] * s);
-            const float high = (e.b[4][j] + e.b[5][j] * s) + e.b[6][j] * s2;
-            s = low + (s2 * s2) * high;
-            l = toLowPass * s + lowPassPole * l;
-            return y + blend * (l - y);
-        };
+        float toLowPass, lowPassPole, blend;
+    };
 
-        float s0 = memory[0], l0 = lowPass[0], s1 = memory[1], l1 = lowPass[1];
-        const auto stepGroup = [&] (const Expansion (&e)[2], int i, int m)
+    // One sample: the memory's polynomial, grouped so that its chain is three
+    // multiply-adds deep, then the low-pass and the blend. T is one channel's
+    // float, or lanes that hold a channel each.
+    template <typename T>
+    static T step (const RunConstants& k, const T (&b)[expansionDegree + 1], T& s, T& l, T y) noexcept
+    {
+        const T s2 = s * s;
+        const T low = (b[0] + b[1] * s) + s2 * (b[2] + b[3] * s);
+        const T high = (b[4] + b[5] * s) + b[6] * s2;
+        s = low + (s2 * s2) * high;
+        l = k.toLowPass * s + k.lowPassPole * l;
+        return y + k.blend * (l - y);
+    }
+
+    // One channel: its chain of steps is what takes the time. While one group
+    // of four samples is stepped, the next group's coefficients are found:
+    // the core fills the chain's waits with them.
+    void runExpanded (float* x, int n) noexcept
+    {
+        const RunConstants k { memoryToLowPass, pole, amount };
+        float s = memory[0], l = lowPass[0];
+
+        const auto stepGroup = [&] (const Expansion& e, int i, int m)
         {
             for (int j = 0; j < m; ++j)
             {
-                left[i + j] = step (e[0], j, s0, l0, left[i + j]);
-                if constexpr (stereo)
-                    right[i + j] = step (e[1], j, s1, l1, right[i + j]);
+                float b[expansionDegree + 1];
+                for (int d = 0; d <= expansionDegree; ++d)
+                    b[d] = e.b[d][j];
+                x[i + j] = step (k, b, s, l, x[i + j]);
             }
         };
 
-        // Two groups' coefficients, the one being stepped and the next.
-        Expansion groups[2][2];
-        const auto expandGroup = [&] (Expansion (&e)[2], int i)
-        {
-            e[0] = expand (fourFrom (left, i, n));
-            if constexpr (stereo)
-                e[1] = expand (fourFrom (right, i, n));
-        };
-
-        expandGroup (groups[0], 0);
+        Expansion groups[2] { expand (fourFrom (x, 0, n)) };
         int g = 0;
         for (; 4 * g + 4 < n; ++g)
         {
-            expandGroup (groups[(g + 1) & 1], 4 * g + 4);
+            groups[(g + 1) & 1] = expand (fourFrom (x, 4 * g + 4, n));
             stepGroup (groups[g & 1], 4 * g, 4);
         }
         stepGroup (groups[g & 1], 4 * g, n - 4 * g);
 
-        memory[0] = s0;
-        lowPass[0] = l0;
-        memory[1] = s1;
-        lowPass[1] = l1;
+        memory[0] = s;
+        lowPass[0] = l;
+    }
+
+    // Two channels: lanes 0 and 1 hold left and right, so one vector step
+    // serves both and the arithmetic, not the chain, no longer sets the pace.
+    // Coefficients are found for two samples of both channels at a time,
+    // four samples ahead of the step; lanes 2 and 3 step along on the
+    // second sample's, and are not used.
+    void runExpanded (float* left, float* right, int n) noexcept
+    {
+        const RunConstants k { memoryToLowPass, pole, amount };
+        Lanes s { memory[0], memory[1], 0.0f, 0.0f }, l { lowPass[0], lowPass[1], 0.0f, 0.0f };
+
+        struct Pair
+        {
+            Lanes y;
+            Expansion e;
+        };
+        const auto expandPair = [this, left, right, n] (int i)
+        {
+            const Lanes y = i + 1 < n ? Lanes { left[i], right[i], left[i + 1], right[i + 1] }
+                          : i < n     ? Lanes { left[i], right[i], 0.0f, 0.0f }
+                                      : Lanes {};
+            return Pair { y, expand (y) };
+        };
+        const auto stepPair = [&] (const Pair& p, int i, int m)
+        {
+            for (int j = 0; j < m; ++j)
+            {
+                Lanes b[expansionDegree + 1];
+                for (int d = 0; d <= expansionDegree; ++d)
+                    b[d] = j == 0 ? p.e.b[d] : __builtin_shufflevector (p.e.b[d], p.e.b[d], 2, 3, 2, 3);
+                const Lanes out = step (k, b, s, l, j == 0 ? p.y : __builtin_shufflevector (p.y, p.y, 2, 3, 2, 3));
+                left[i + j] = out[0];
+                right[i + j] = out[1];
+            }
+        };
+
+        Pair groups[2][2] { { expandPair (0), expandPair (2) } };
+        int g = 0;
+        for (; 4 * g + 4 < n; ++g)
+        {
+            auto& next = groups[(g + 1) & 1];
+            next[0] = expandPair (4 * g + 4);
+            next[1] = expandPair (4 * g + 6);
+            stepPair (groups[g & 1][0], 4 * g, 2);
+            stepPair (groups[g & 1][1], 4 * g + 2, 2);
+        }
+        const int rest = n - 4 * g;
+        stepPair (groups[g & 1][0], 4 * g, std::min (2, rest));
+        stepPair (groups[g & 1][1], 4 * g + 2, rest - 2);
+
+        memory[0] = s[0];
+        memory[1] = s[1];
+        lowPass[0] = l[0];
+        lowPass[1] = l[1];
     }
 
     // One step of the saturating memory and the low-pass behind it.
