@@ -136,13 +136,13 @@ TEST (Tape, MemoryAfterARunAtZeroAmountMatchesOneThatFollowedEverySample)
     }
 }
 
-// A settled run takes the memory's step as a polynomial expansion of tanh;
-// it must give what the exact per-sample step gives, from quiet to fully
-// saturated, in stereo and mono, across tile edges.
+// A settled run takes the memory's step as a polynomial expansion of tanh,
+// and a long mono run is stepped as two halves side by side; two runs in a row
+// must give what the exact per-sample step gives, from quiet to fully
+// saturated, in stereo and mono, for runs ending anywhere in a group of four.
 TEST (Tape, SettledRunMatchesTheExactStep)
 {
     constexpr double rate = 4 * 48000.0;
-    // Runs that end on every position within a group of four.
     for (int length : { 1, 2, 3, 1000, 1001, 1002, 1003 })
         for (float amount : { 0.05f, 0.35f, 1.0f })
             for (float level : { 0.01f, 0.5f, 4.0f })
@@ -154,8 +154,8 @@ TEST (Tape, SettledRunMatchesTheExactStep)
                     expanded.setAmount (amount);
                     exact.setAmount (amount);
 
-                    auto left = signals::sine (997.0, rate, length, level);
-                    auto right = signals::sine (2203.0, rate, length, 0.7f * level);
+                    auto left = signals::sine (997.0, rate, 2 * length, level);
+                    auto right = signals::sine (2203.0, rate, 2 * length, 0.7f * level);
                     auto expect = [&] (int c, float x) { return exact.process (c, x); };
 
                     std::vector<float> wantLeft (left.size()), wantRight (right.size());
@@ -165,7 +165,8 @@ TEST (Tape, SettledRunMatchesTheExactStep)
                         if (stereo)
                             wantRight[i] = expect (1, right[i]);
                     }
-                    expanded.process (left.data(), stereo ? right.data() : nullptr, length);
+                    for (int start : { 0, length })
+                        expanded.process (left.data() + start, stereo ? right.data() + start : nullptr, length);
 
                     float worst = 0.0f;
                     for (size_t i = 0; i < left.size(); ++i)

@@ -18,9 +18,10 @@ public:
             memoryScale[k] = (float) (memoryCoefficient * std::pow (0.12, k));
 
         // Each step keeps at most this share of a difference in the states: the
-        // memory's 1 - 0.88 c (tanh has slope <= 1) or the 18 kHz low-pass pole.
-        // After settlingSamples steps a difference has shrunk below 1e-12.
-        const double kept = std::max (1.0 - 0.88 * memoryCoefficient, (double) onePole (18000.0, rate));
+        // memory's 1 - 0.88 c (tanh has slope <= 1) or the low-pass pole, at
+        // its lowest cutoff. After settlingSamples steps a difference has
+        // shrunk below 1e-12.
+        const double kept = std::max (1.0 - 0.88 * memoryCoefficient, (double) onePole (10000.0, rate));
         settlingSamples = (int) std::ceil (std::log (1.0e-12) / std::log (kept)) + 8;
         amount = -1.0f;
         reset();
@@ -70,9 +71,24 @@ public:
         }
 
         if (right != nullptr)
-            runExpanded (left, right, n);
-        else
+            runLanes ({ left, n, 0 }, { right, n, 0 });
+        else if (n < 4 * settlingSamples)
             runExpanded (left, n);
+        else
+        {
+            // A mono run's chain of steps is what takes its time, so it is
+            // split in two halves that step side by side in the lanes. The
+            // second starts settlingSamples early from the first's state and
+            // lands where the whole run would have, to far below float
+            // resolution, before its first sample is written.
+            const int half = (n + settlingSamples) / 2;
+            const int secondStart = half - settlingSamples;
+            memory[1] = memory[0];
+            lowPass[1] = lowPass[0];
+            runLanes ({ left, half, 0 }, { left + secondStart, n - secondStart, settlingSamples });
+            memory[0] = memory[1];
+            lowPass[0] = lowPass[1];
+        }
     }
 
 private:
@@ -172,38 +188,52 @@ private:
         lowPass[0] = l;
     }
 
-    // Two channels: lanes 0 and 1 hold left and right, so one vector step
-    // serves both and the arithmetic, not the chain, no longer sets the pace.
-    // Coefficients are found for two samples of both channels at a time,
-    // four samples ahead of the step; lanes 2 and 3 step along on the
+    // Where one lane reads and writes: n samples in place, the first `hidden`
+    // of them read but not written.
+    struct Lane
+    {
+        float* x;
+        int n;
+        int hidden;
+    };
+
+    // Two lanes of samples stepped together, each on its own memory and
+    // low-pass (memory[k], lowPass[k]): one vector step serves both, so the
+    // arithmetic, not the chain, sets the pace. Where the lanes share
+    // samples, neither may write one that the other has yet to read.
+    // Coefficients are found for two samples of both lanes at a time, four
+    // samples ahead of the step; vector lanes 2 and 3 step along on the
     // second sample's, and are not used.
-    void runExpanded (float* left, float* right, int n) noexcept
+    void runLanes (Lane a, Lane b) noexcept
     {
         const RunConstants k { memoryToLowPass, pole, amount };
         Lanes s { memory[0], memory[1], 0.0f, 0.0f }, l { lowPass[0], lowPass[1], 0.0f, 0.0f };
+        const int n = std::max (a.n, b.n);
 
         struct Pair
         {
             Lanes y;
             Expansion e;
         };
-        const auto expandPair = [this, left, right, n] (int i)
+        const auto at = [] (const Lane& lane, int i) { return i < lane.n ? lane.x[i] : 0.0f; };
+        const auto expandPair = [&] (int i)
         {
-            const Lanes y = i + 1 < n ? Lanes { left[i], right[i], left[i + 1], right[i + 1] }
-                          : i < n     ? Lanes { left[i], right[i], 0.0f, 0.0f }
-                                      : Lanes {};
+            const Lanes y { at (a, i), at (b, i), at (a, i + 1), at (b, i + 1) };
             return Pair { y, expand (y) };
         };
         const auto stepPair = [&] (const Pair& p, int i, int m)
         {
             for (int j = 0; j < m; ++j)
             {
-                Lanes b[expansionDegree + 1];
+                Lanes c[expansionDegree + 1];
                 for (int d = 0; d <= expansionDegree; ++d)
-                    b[d] = j == 0 ? p.e.b[d] : __builtin_shufflevector (p.e.b[d], p.e.b[d], 2, 3, 2, 3);
-                const Lanes out = step (k, b, s, l, j == 0 ? p.y : __builtin_shufflevector (p.y, p.y, 2, 3, 2, 3));
-                left[i + j] = out[0];
-                right[i + j] = out[1];
+                    c[d] = j == 0 ? p.e.b[d] : __builtin_shufflevector (p.e.b[d], p.e.b[d], 2, 3, 2, 3);
+                const Lanes out = step (k, c, s, l, j == 0 ? p.y : __builtin_shufflevector (p.y, p.y, 2, 3, 2, 3));
+                const int t = i + j;
+                if (t < a.n && t >= a.hidden)
+                    a.x[t] = out[0];
+                if (t < b.n && t >= b.hidden)
+                    b.x[t] = out[1];
             }
         };
 
@@ -221,6 +251,8 @@ private:
         stepPair (groups[g & 1][0], 4 * g, std::min (2, rest));
         stepPair (groups[g & 1][1], 4 * g + 2, rest - 2);
 
+        // A lane shorter than the other steps on zeros past its end: only the
+        // longer lane's states are worth reading.
         memory[0] = s[0];
         memory[1] = s[1];
         lowPass[0] = l[0];
