@@ -132,3 +132,60 @@ TEST (ToneEqualiser, SwitchedOffPassesTheInputAfterTheGlide)
     const auto out = h.runMono (input, settings);
     EXPECT_EQ (firstDifferenceFromDelayedInput (out, input, h.engine.latency(), 960), -1);
 }
+
+// Sections at 0 dB are left out once their states hold only rounding residue.
+// Against a plain cascade that runs every section on every sample, from the
+// equaliser's own coefficients: the glide from the initial boost down to
+// 0 dB, a second of flat settings, a boost and cut, and flat again.
+TEST (ToneEqualiser, SectionsLeftOutAtZeroDecibelsChangeNothing)
+{
+    constexpr double rate = 48000.0;
+    constexpr int chunk = 256;
+    struct Reference
+    {
+        double z1[2] {}, z2[2] {};
+
+        float run (const voice::Biquad& q, int c, float x)
+        {
+            const double out = q.b0 * x + z1[c];
+            z1[c] = q.b1 * x - q.a1 * out + z2[c];
+            z2[c] = q.b2 * x - q.a2 * out;
+            return (float) out;
+        }
+    };
+
+    voice::ToneEqualiser eq;
+    eq.reset();
+    Reference reference[voice::ToneEqualiser::numSections];
+
+    voice::Settings boosted;
+    boosted.body = 6.0f;
+    boosted.clarity = -3.0f;
+    boosted.top = 2.0f;
+    const voice::Settings defaults;
+    const std::pair<const voice::Settings*, int> phases[] { { &defaults, 400 }, { &boosted, 100 }, { &defaults, 400 } };
+
+    const std::vector<float> unity (chunk, 1.0f);
+    float worst = 0.0f;
+    unsigned seed = 1;
+    for (auto [settings, chunks] : phases)
+        for (int k = 0; k < chunks; ++k)
+        {
+            eq.updateChunk (*settings, chunk, rate);
+            auto left = signals::noise (chunk, 0.5f, seed++), right = signals::noise (chunk, 0.3f, seed++);
+            std::vector<float> expected[2] { left, right };
+            for (int c = 0; c < 2; ++c)
+                for (auto& x : expected[c])
+                {
+                    float y = x;
+                    for (int s = 0; s < voice::ToneEqualiser::numSections; ++s)
+                        y = reference[s].run (eq.section ((Section) s), c, y);
+                    x = x + 1.0f * (y - x); // the crossfade with the tone ramp at 1
+                }
+
+            eq.process (left.data(), right.data(), unity.data(), unity.data(), chunk);
+            for (size_t i = 0; i < left.size(); ++i)
+                worst = std::max ({ worst, std::abs (left[i] - expected[0][i]), std::abs (right[i] - expected[1][i]) });
+        }
+    EXPECT_EQ (worst, 0.0f);
+}

@@ -116,14 +116,34 @@ void ToneEqualiser::updateChunk (const Settings& settings, int n, double sampleR
 
 void ToneEqualiser::process (float* left, float* right, const float* gain, const float* tone, int n) noexcept
 {
-    if (gains.highPassHz > 0.5f)
-        run<true> (left, right, gain, tone, n);
+    // A section at 0 dB has b1 = a1, b2 = a2 and b0 = 1: from zero states it
+    // gives back its input exactly and its states stay zero, so it can be
+    // left out. One that has glided to 0 dB keeps only rounding residue in
+    // its states, about 1e-16 of the signal; below 1e-15 that residue is
+    // dropped, which changes no output by more than that.
+    const auto largest = [] (const State& z)
+    {
+        return std::max ({ std::abs (z.z1[0]), std::abs (z.z1[1]), std::abs (z.z2[0]), std::abs (z.z2[1]) });
+    };
+    bool active[numSections];
+    for (int k = bodyShelf; k < numSections; ++k)
+    {
+        const auto& q = coefficients[k];
+        const bool passesThrough = q.b0 == 1.0 && q.b1 == q.a1 && q.b2 == q.a2 && largest (states[k]) < 1.0e-15;
+        if (passesThrough)
+            states[k] = {};
+        active[k] = ! passesThrough;
+    }
+    active[highPass] = gains.highPassHz > 0.5f;
+
+    if (active[highPass])
+        run<true> (left, right, gain, tone, n, active);
     else
-        run<false> (left, right, gain, tone, n);
+        run<false> (left, right, gain, tone, n, active);
 }
 
 template <bool withHighPass>
-void ToneEqualiser::run (float* left, float* right, const float* gain, const float* tone, int n) noexcept
+void ToneEqualiser::run (float* left, float* right, const float* gain, const float* tone, int n, const bool (&active)[numSections]) noexcept
 {
     using Floats = float __attribute__ ((vector_size (8)));
     struct Taps { DoublePair b0, b1, b2, a1, a2; };
@@ -157,7 +177,8 @@ void ToneEqualiser::run (float* left, float* right, const float* gain, const flo
         if constexpr (withHighPass)
             y = section (highPass, y);
         for (int k = bodyShelf; k < numSections; ++k)
-            y = section (k, y);
+            if (active[k])
+                y = section (k, y);
 
         const Floats t { tone[i], tone[i] };
         const Floats mixed = x + t * (y - x);

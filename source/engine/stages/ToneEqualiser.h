@@ -45,7 +45,7 @@ private:
     struct State { DoublePair z1 {}, z2 {}; };
 
     template <bool withHighPass>
-    void run (float* left, float* right, const float* gain, const float* tone, int n) noexcept;
+    void run (float* left, float* right, const float* gain, const float* tone, int n, const bool (&active)[numSections]) noexcept;
 
     Biquad coefficients[numSections];
     State states[numSections];
