@@ -32,10 +32,9 @@ void HalfBandStage<directSections, delayedSections>::reset() noexcept
 
 // Each section: y = a x + s, s = x - a y, in the framework's order of operations.
 template <std::size_t directSections, std::size_t delayedSections>
-Lanes HalfBandStage<directSections, delayedSections>::filter (Lanes x, const std::array<Lanes, sections>& alpha,
-                                                              std::array<Lanes, sections>& state) noexcept
+Lanes HalfBandStage<directSections, delayedSections>::Running::filter (Lanes x) noexcept
 {
-    const auto section = [&] (size_t k, Lanes in)
+    const auto section = [this] (size_t k, Lanes in)
     {
         const Lanes y = alpha[k] * in + state[k];
         state[k] = in - alpha[k] * y;
@@ -53,54 +52,16 @@ Lanes HalfBandStage<directSections, delayedSections>::filter (Lanes x, const std
     return x;
 }
 
-// The framework flushes tiny filter states to zero after every block; so do we.
 template <std::size_t directSections, std::size_t delayedSections>
-void HalfBandStage<directSections, delayedSections>::flushTinyStates() noexcept
+void HalfBandStage<directSections, delayedSections>::keep (const Running& r) noexcept
 {
+    state = r.state;
+    delayLeft = r.delayLeft;
+    delayRight = r.delayRight;
     for (auto& lanes : state)
         for (int j = 0; j < 4; ++j)
             if (! (lanes[j] < -1.0e-8f || lanes[j] > 1.0e-8f))
                 lanes[j] = 0.0f;
-}
-
-template <std::size_t directSections, std::size_t delayedSections>
-void HalfBandStage<directSections, delayedSections>::up (const float* inLeft, const float* inRight,
-                                                         float* outLeft, float* outRight, int n) noexcept
-{
-    // Locals, so that the compiler keeps them in registers across the stores.
-    const auto a = alpha;
-    auto s = state;
-    for (int i = 0; i < n; ++i)
-    {
-        const Lanes y = filter (Lanes { inLeft[i], inRight[i], inLeft[i], inRight[i] }, a, s);
-        outLeft[2 * i] = y[0];
-        outRight[2 * i] = y[1];
-        outLeft[2 * i + 1] = y[2];
-        outRight[2 * i + 1] = y[3];
-    }
-    state = s;
-    flushTinyStates();
-}
-
-template <std::size_t directSections, std::size_t delayedSections>
-void HalfBandStage<directSections, delayedSections>::down (const float* inLeft, const float* inRight,
-                                                           float* outLeft, float* outRight, int n) noexcept
-{
-    const auto a = alpha;
-    auto s = state;
-    float left = delayLeft, right = delayRight;
-    for (int i = 0; i < n; ++i)
-    {
-        const Lanes y = filter (Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] }, a, s);
-        outLeft[i] = (left + y[0]) * 0.5f;
-        outRight[i] = (right + y[1]) * 0.5f;
-        left = y[2];
-        right = y[3];
-    }
-    state = s;
-    delayLeft = left;
-    delayRight = right;
-    flushTinyStates();
 }
 
 namespace
@@ -152,10 +113,8 @@ void Oversampler::prepare (int maximumBlockSize)
     const auto length = (size_t) std::max (1, maximumBlockSize);
     for (int c = 0; c < 2; ++c)
     {
-        inner[(size_t) c].assign (2 * length, 0.0f);
         outer[(size_t) c].assign (factor * length, 0.0f);
     }
-    discardedRight.assign (length, 0.0f);
     reset();
 }
 
@@ -171,15 +130,49 @@ void Oversampler::reset() noexcept
 
 void Oversampler::up (const float* left, const float* right, int n) noexcept
 {
-    firstUp.up (left, right, inner[0].data(), inner[1].data(), n);
-    secondUp.up (inner[0].data(), inner[1].data(), outer[0].data(), outer[1].data(), 2 * n);
+    auto first = firstUp.running();
+    auto second = secondUp.running();
+    float* outLeft = outer[0].data();
+    float* outRight = outer[1].data();
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes twice = first.up (left[i], right[i]);
+        const Lanes a = second.up (twice[0], twice[1]);
+        const Lanes b = second.up (twice[2], twice[3]);
+        const Lanes out[] { a, b };
+        for (int k = 0; k < 2; ++k)
+        {
+            outLeft[4 * i + 2 * k] = out[k][0];
+            outRight[4 * i + 2 * k] = out[k][1];
+            outLeft[4 * i + 2 * k + 1] = out[k][2];
+            outRight[4 * i + 2 * k + 1] = out[k][3];
+        }
+    }
+    firstUp.keep (first);
+    secondUp.keep (second);
 }
 
 void Oversampler::down (float* left, float* right, int n) noexcept
 {
-    float* outRight = right != nullptr ? right : discardedRight.data();
-    secondDown.down (outer[0].data(), outer[1].data(), inner[0].data(), inner[1].data(), 2 * n);
-    firstDown.down (inner[0].data(), inner[1].data(), left, outRight, n);
+    auto second = secondDown.running();
+    auto first = firstDown.running();
+    const float* inLeft = outer[0].data();
+    const float* inRight = outer[1].data();
+    const auto twice = [&] (int j)
+    {
+        return second.down (Lanes { inLeft[2 * j], inRight[2 * j], inLeft[2 * j + 1], inRight[2 * j + 1] });
+    };
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes a = twice (2 * i);
+        const Lanes b = twice (2 * i + 1);
+        const Lanes y = first.down (Lanes { a[0], a[1], b[0], b[1] });
+        left[i] = y[0];
+        if (right != nullptr)
+            right[i] = y[1];
+    }
+    secondDown.keep (second);
+    firstDown.keep (first);
 
     if (rounding.active)
         rounding.process (left, right, n);

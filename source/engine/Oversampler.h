@@ -16,26 +16,51 @@ namespace voice
 template <std::size_t directSections, std::size_t delayedSections>
 class HalfBandStage
 {
+    static constexpr std::size_t sections = directSections;
+
 public:
     static_assert (directSections == delayedSections || directSections == delayedSections + 1);
 
     void setCoefficients (const std::vector<float>& direct, const std::vector<float>& delayed) noexcept;
     void reset() noexcept;
 
-    // n base-rate samples in, 2n out.
-    void up (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept;
-    // 2n samples in, n base-rate samples out.
-    void down (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept;
+    // The stage's coefficients and states, taken into a local for a loop so
+    // that the compiler keeps them in registers across the loop's stores,
+    // and handed back with keep() when the loop is done.
+    struct Running
+    {
+        std::array<Lanes, sections> alpha;
+        std::array<Lanes, sections> state;
+        float delayLeft, delayRight; // the down path's delayed half
+
+        // One base-rate sample of each channel in; the two samples out at
+        // twice the rate: lanes 0 and 1 the first (left, right), 2 and 3 the second.
+        Lanes up (float left, float right) noexcept { return filter (Lanes { left, right, left, right }); }
+
+        // Two samples of each channel at twice the rate in, as up() gives
+        // them; one base-rate sample out in lanes 0 and 1.
+        Lanes down (Lanes x) noexcept
+        {
+            const Lanes y = filter (x);
+            const Lanes out = (Lanes { delayLeft, delayRight, 0.0f, 0.0f } + y) * 0.5f;
+            delayLeft = y[2];
+            delayRight = y[3];
+            return out;
+        }
+
+    private:
+        Lanes filter (Lanes x) noexcept;
+    };
+
+    Running running() const noexcept { return { alpha, state, delayLeft, delayRight }; }
+    // Takes the states back, then flushes tiny ones to zero as the framework
+    // does after every block.
+    void keep (const Running& r) noexcept;
 
 private:
-    static constexpr std::size_t sections = directSections;
-
-    void flushTinyStates() noexcept;
-    static Lanes filter (Lanes x, const std::array<Lanes, sections>& alpha, std::array<Lanes, sections>& state) noexcept;
-
     std::array<Lanes, sections> alpha {};
     std::array<Lanes, sections> state {};
-    float delayLeft = 0.0f, delayRight = 0.0f; // the down path's delayed half
+    float delayLeft = 0.0f, delayRight = 0.0f;
 };
 
 // 4x up- and down-sampling with the framework's maximum-quality polyphase IIR
@@ -75,6 +100,8 @@ private:
         void process (float* left, float* right, int n) noexcept;
     };
 
+    // Each 2x stage's states wait on their own previous values only, so the
+    // two stages of a direction step in one loop: the core overlaps their waits.
     HalfBandStage<4, 3> firstUp;
     HalfBandStage<3, 2> secondUp;
     HalfBandStage<2, 2> secondDown;
@@ -82,8 +109,6 @@ private:
     LatencyRounding rounding;
     int latencySamples = 0;
 
-    std::array<std::vector<float>, 2> inner; // 2x
     std::array<std::vector<float>, 2> outer; // 4x
-    std::vector<float> discardedRight;
 };
 } // namespace voice

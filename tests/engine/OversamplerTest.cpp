@@ -73,7 +73,9 @@ TEST (Oversampler, MatchesTheFrameworkBitForBit)
             {
                 ASSERT_EQ (a2[(size_t) i], a[(size_t) i]) << "down, left of " << channels << ", block " << k << " sample " << i;
                 if (channels > 1)
+                {
                     ASSERT_EQ (b2[(size_t) i], b[(size_t) i]) << "down, right, block " << k << " sample " << i;
+                }
             }
             start += (size_t) n;
         }
