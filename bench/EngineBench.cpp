@@ -124,6 +124,7 @@ BENCHMARK_CAPTURE (engine, every_stage_off_48k, everyStageOff(), 48000.0);
 BENCHMARK_CAPTURE (engine, defaults_44k1, voice::Settings {}, 44100.0);
 BENCHMARK_CAPTURE (engine, defaults_96k, voice::Settings {}, 96000.0);
 BENCHMARK_CAPTURE (engine, defaults_mono_48k, voice::Settings {}, 48000.0, 1);
+BENCHMARK_CAPTURE (engine, every_stage_off_mono_48k, everyStageOff(), 48000.0, 1);
 BENCHMARK_CAPTURE (engine, only_preamp_48k, onlyStage (&voice::Settings::preOn), 48000.0);
 BENCHMARK_CAPTURE (engine, only_tape_48k, onlyStage (&voice::Settings::tapeOn), 48000.0);
 BENCHMARK_CAPTURE (engine, only_compressor_48k, onlyStage (&voice::Settings::compOn), 48000.0);
