@@ -34,6 +34,7 @@ inline float stepTowards (float state, float x, float rising, float falling) noe
     const float down = x + (state - x) * falling;
     return x > state ? up : down;
 }
+
 // s <- x + (s - x) * c, with the attack coefficient while x is above s.
 inline void follow (float& state, float x, float attack, float release) noexcept
 {

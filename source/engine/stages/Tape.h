@@ -78,9 +78,9 @@ public:
         {
             // A mono run's chain of steps is what takes its time, so it is
             // split in two halves that step side by side in the lanes. The
-            // second starts settlingSamples early from the first's state and
-            // lands where the whole run would have, to far below float
-            // resolution, before its first sample is written.
+            // second starts settlingSamples early, from the states the run
+            // starts with, and before it writes its first sample it has landed
+            // where the whole run would be, to far below float resolution.
             const int half = (n + settlingSamples) / 2;
             const int secondStart = half - settlingSamples;
             memory[1] = memory[0];
