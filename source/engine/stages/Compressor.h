@@ -64,11 +64,14 @@ public:
         }
 
         // The series computer listens to the FET's output, so it runs one span
-        // behind the FET and Opto computers, in the same loops as theirs.
+        // behind the FET and Opto computers, in the same loops as theirs. A
+        // short run is cut into four spans at least, so that the series
+        // computer still has company for most of it.
+        const int spanLength = std::clamp ((n + 3) / 4, 16, Dynamics::span);
         Dynamics::Span seriesSpan;
-        for (int start = 0; start < n; start += Dynamics::span)
+        for (int start = 0; start < n; start += spanLength)
         {
-            const int length = std::min (Dynamics::span, n - start);
+            const int length = std::min (spanLength, n - start);
             const auto s = (size_t) start;
             Dynamics::together (fet, { &peak[s], amount + start, &fetGain[s], length },
                                 opto, { &peak[s], amount + start, &optoGain[s], length },
