@@ -25,9 +25,10 @@ inline float smallBallisticCoefficient (float seconds, float sampleRate) noexcep
     return 1.0f + y * (1.0f + y * (0.5f + y * (1.0f / 6.0f + y * (1.0f / 24.0f))));
 }
 
-// Which coefficient applies changes from sample to sample without a pattern,
-// so both steps are computed and one is selected, rather than a branch the
-// core would mispredict.
+// Both steps are written out and one is chosen; the compiler branches here.
+// A predicted branch keeps the comparison off the follower's serial chain,
+// and attack and release come in stretches long enough to predict: choosing
+// with a mask instead made the whole engine about a quarter slower.
 inline float stepTowards (float state, float x, float rising, float falling) noexcept
 {
     const float up = x + (state - x) * rising;
