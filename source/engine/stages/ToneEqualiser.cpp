@@ -136,13 +136,9 @@ void ToneEqualiser::process (float* left, float* right, const float* gain, const
     }
     active[highPass] = gains.highPassHz > 0.5f;
 
-    if (active[highPass])
-        run<true> (left, right, gain, tone, n, active);
-    else
-        run<false> (left, right, gain, tone, n, active);
+    run (left, right, gain, tone, n, active);
 }
 
-template <bool withHighPass>
 void ToneEqualiser::run (float* left, float* right, const float* gain, const float* tone, int n, const bool (&active)[numSections]) noexcept
 {
     using Floats = float __attribute__ ((vector_size (8)));
@@ -174,9 +170,7 @@ void ToneEqualiser::run (float* left, float* right, const float* gain, const flo
     {
         const Floats x { left[i] * gain[i], inRight[i] * gain[i] };
         Floats y = x;
-        if constexpr (withHighPass)
-            y = section (highPass, y);
-        for (int k = bodyShelf; k < numSections; ++k)
+        for (int k = 0; k < numSections; ++k)
             if (active[k])
                 y = section (k, y);
 

@@ -44,7 +44,7 @@ private:
     using DoublePair = double __attribute__ ((vector_size (16)));
     struct State { DoublePair z1 {}, z2 {}; };
 
-    template <bool withHighPass>
+    // The sections with active[k] set, in order.
     void run (float* left, float* right, const float* gain, const float* tone, int n, const bool (&active)[numSections]) noexcept;
 
     Biquad coefficients[numSections];
