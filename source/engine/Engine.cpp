@@ -1,35 +1,10 @@
 #include "Engine.h"
 
-#include <cstring>
-
 namespace voice
 {
 namespace
 {
 float finiteOrZero (float x) noexcept { return std::isfinite (x) ? x : 0.0f; }
-
-// The larger of start and the largest |x[i]| of finite samples, four lanes at
-// a time: a running maximum of one float would hold the loop to one sample
-// per step.
-float largestMagnitude (const float* x, int n, float start) noexcept
-{
-    Lanes largest {};
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        Lanes v;
-        std::memcpy (&v, x + i, sizeof v);
-        v = v < 0.0f ? -v : v;
-        largest = largest > v ? largest : v;
-    }
-
-    float result = start;
-    for (int j = 0; j < 4; ++j)
-        result = std::max (result, largest[j]);
-    for (; i < n; ++i)
-        result = std::max (result, std::abs (x[i]));
-    return result;
-}
 } // namespace
 
 Engine::Engine() = default;
@@ -314,7 +289,8 @@ void Engine::finish (juce::AudioBuffer<float>& buffer, int s0, int n, int channe
             const float b = v[bypass][i];
             out[i] = finiteOrZero (b >= 1.0f || hostBypass ? r : wet + b * (r - wet));
         }
-        outputPeak = largestMagnitude (out, n, outputPeak);
+        const auto range = juce::FloatVectorOperations::findMinAndMax (out, n);
+        outputPeak = std::max ({ outputPeak, -range.getStart(), range.getEnd() });
     }
 }
 } // namespace voice
