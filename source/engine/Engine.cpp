@@ -187,7 +187,7 @@ void Engine::saturate (int n, int channels) noexcept
     if (restingInput.pending() > 0)
         catchUp (channels);
 
-    oversampler.up (base[0], channels > 1 ? base[1] : base[0], n);
+    oversampler.up (base[0], base[1], n);
     const int length = Oversampler::factor * n;
     const float character = preampCharacterRamp.current();
     float* left = oversampler.oversampled (0);
@@ -224,11 +224,11 @@ void Engine::saturate (int n, int channels) noexcept
 void Engine::catchUp (int channels) noexcept
 {
     tape.setAmount (0.0f);
-    restingInput.drain (channels, blockSize, [this, channels] (float* left, float* right, int n)
+    restingInput.drain (channels, blockSize, [this] (float* left, float* right, int n)
     {
-        oversampler.up (left, channels > 1 ? right : left, n);
-        tape.process (oversampler.oversampled (0), channels > 1 ? oversampler.oversampled (1) : nullptr, Oversampler::factor * n);
-        oversampler.down (left, channels > 1 ? right : nullptr, n);
+        oversampler.up (left, right, n);
+        tape.process (oversampler.oversampled (0), right != nullptr ? oversampler.oversampled (1) : nullptr, Oversampler::factor * n);
+        oversampler.down (left, right, n);
     });
 }
 

@@ -130,6 +130,10 @@ void Oversampler::reset() noexcept
 
 void Oversampler::up (const float* left, const float* right, int n) noexcept
 {
+    // Mono runs the same input in the right lanes, whose results go unused.
+    if (right == nullptr)
+        right = left;
+
     auto first = firstUp.running();
     auto second = secondUp.running();
     float* outLeft = outer[0].data();

@@ -80,8 +80,8 @@ public:
     // Whole samples of latency at the base rate, the framework's figure.
     int latency() const noexcept { return latencySamples; }
 
-    // Upsamples n samples of both channels (right may be left, for mono) into
-    // the oversampled buffers, which then hold factor * n samples each.
+    // Upsamples n samples of both channels (right is null for mono) into the
+    // oversampled buffers, which then hold factor * n samples each.
     void up (const float* left, const float* right, int n) noexcept;
     float* oversampled (int channel) noexcept { return outer[(size_t) channel].data(); }
 

@@ -31,8 +31,8 @@ public:
     }
 
     // Hands the kept samples, oldest first, to process (left, right, n) in
-    // runs of at most maximumRun, then forgets them. The runs may be
-    // overwritten by process.
+    // runs of at most maximumRun, then forgets them; right is null for one
+    // channel. The runs may be overwritten by process.
     template <typename Process>
     void drain (int numChannels, int maximumRun, Process&& process) noexcept
     {
@@ -40,7 +40,7 @@ public:
         while (kept > 0)
         {
             const int n = std::min ({ kept, maximumRun, length - start });
-            process (&ring[0][(size_t) start], &ring[numChannels > 1 ? 1 : 0][(size_t) start], n);
+            process (&ring[0][(size_t) start], numChannels > 1 ? &ring[1][(size_t) start] : nullptr, n);
             start = (start + n) % length;
             kept -= n;
         }

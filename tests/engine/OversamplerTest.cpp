@@ -56,7 +56,7 @@ TEST (Oversampler, MatchesTheFrameworkBitForBit)
             float* theirChannels[] { a.data(), b.data() };
             juce::dsp::AudioBlock<float> block (theirChannels, (size_t) channels, (size_t) n);
             auto up = theirs->processSamplesUp (block);
-            ours.up (a2.data(), channels > 1 ? b2.data() : a2.data(), n);
+            ours.up (a2.data(), channels > 1 ? b2.data() : nullptr, n);
 
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < 4 * n; ++i)
