@@ -137,3 +137,60 @@ TEST (AirBand, ShelfLiftsTheHighsAndLeavesTheLows)
         EXPECT_LT (highDb, boost + 0.01) << "character " << character;
     }
 }
+
+// At an amount of exactly zero, with nothing left to release, the de-esser and
+// the air band leave out the arithmetic that cannot change their output. An
+// amount of 1e-30 still runs all of it and rounds to the same output, so it is
+// the reference: the outputs must agree while resting; once both are switched
+// on, they show that the detectors and the shelf's low-pass kept running; once
+// switched off again, that the rest waits for the reduction and boost to release.
+TEST (DeEsserAirBand, RestingAtZeroAmountLandsWhereRunningWould)
+{
+    constexpr size_t length = 9600, switchOn = 2400, switchOff = 4800, block = 512;
+    const auto left = signals::noise ((int) length, 0.02f, 1);
+    const auto right = signals::noise ((int) length, 0.02f, 2);
+    const std::vector<float> split (length, 0.0f), broadband (length, 1.0f), silk (length, 1.0f);
+
+    // Runs both stages over the signal, amount `resting` but 1 from switchOn to switchOff.
+    struct Result { std::vector<float> out[2], removed[2], levelDb; };
+    const auto render = [&] (float resting, int channels, const std::vector<float>& mode)
+    {
+        voice::DeEsser deEsser;
+        voice::AirBand air;
+        deEsser.prepare (rate);
+        deEsser.setSplitFrequency (5500.0f);
+        air.prepare (rate);
+
+        std::vector<float> amount (length, resting);
+        std::fill (amount.begin() + switchOn, amount.begin() + switchOff, 1.0f);
+
+        Result r { { left, right }, { std::vector<float> (length), std::vector<float> (length) }, std::vector<float> (length) };
+        for (size_t start = 0; start < length; start += block)
+        {
+            const int n = (int) std::min (block, length - start);
+            const auto at = [start, channels] (std::vector<float>* v, int c) { return v[channels > 1 ? c : 0].data() + start; };
+            const voice::DeEsser::Signal signal { { at (r.out, 0), at (r.out, 1) }, { at (r.out, 0), at (r.out, 1) },
+                                                  { at (r.removed, 0), at (r.removed, 1) }, r.levelDb.data() + start };
+            deEsser.process (signal, amount.data() + start, mode.data() + start, n);
+            float* const shelved[] { at (r.out, 0), at (r.out, 1) };
+            air.process (shelved, channels, r.levelDb.data() + start, amount.data() + start, silk.data() + start, n);
+        }
+        return r;
+    };
+
+    for (int channels : { 1, 2 })
+        for (const auto* mode : { &split, &broadband })
+        {
+            const auto rested = render (0.0f, channels, *mode);
+            const auto ran = render (1.0e-30f, channels, *mode);
+            using signals::largestDifference;
+            const auto what = (channels > 1 ? "stereo, " : "mono, ") + std::string (mode == &split ? "split band" : "broadband");
+            for (int c = 0; c < channels; ++c)
+            {
+                EXPECT_EQ (largestDifference (rested.out[c], ran.out[c], 0, switchOn), 0.0f) << what;
+                EXPECT_EQ (largestDifference (rested.removed[c], ran.removed[c], 0, switchOn), 0.0f) << what;
+                EXPECT_LT (largestDifference (rested.out[c], ran.out[c], switchOn, length), 1.0e-6f) << what;
+            }
+            EXPECT_EQ (largestDifference (rested.levelDb, ran.levelDb, 0, length), 0.0f) << what;
+        }
+}

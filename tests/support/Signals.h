@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -42,4 +43,13 @@ inline double amplitudeAt (const std::vector<float>& x, double frequency, double
 }
 
 inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+
+// Largest absolute difference between a and b over [begin, end).
+inline float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t begin, size_t end)
+{
+    float largest = 0.0f;
+    for (size_t i = begin; i < end; ++i)
+        largest = std::max (largest, std::abs (a[i] - b[i]));
+    return largest;
+}
 } // namespace signals

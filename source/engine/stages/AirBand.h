@@ -78,19 +78,28 @@ private:
     void run (float* const* channels, int numChannels, const float* levelDb, const float* amount,
               const float* characterValue, int n) noexcept
     {
-        for (size_t i = 0; i < (size_t) n; ++i)
-            factors[i] = targetBoost (levelDb[i], amount[i], characterValue[i]);
-
-        float state = boost;
-        for (size_t i = 0; i < (size_t) n; ++i)
+        // With the amount at zero and no boost left to release, the boost stays
+        // exactly 0 and its factor exactly 0: only the shelf's low-pass has work.
+        if (boost == 0.0f && std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; }))
         {
-            follow (state, factors[i], boostAttack, boostRelease);
-            factors[i] = state;
+            std::fill (factors.begin(), factors.begin() + n, 0.0f);
         }
-        boost = state;
+        else
+        {
+            for (size_t i = 0; i < (size_t) n; ++i)
+                factors[i] = targetBoost (levelDb[i], amount[i], characterValue[i]);
 
-        for (size_t i = 0; i < (size_t) n; ++i)
-            factors[i] = gainFromDecibels (factors[i]) - 1.0f;
+            float state = boost;
+            for (size_t i = 0; i < (size_t) n; ++i)
+            {
+                follow (state, factors[i], boostAttack, boostRelease);
+                factors[i] = state;
+            }
+            boost = state;
+
+            for (size_t i = 0; i < (size_t) n; ++i)
+                factors[i] = gainFromDecibels (factors[i]) - 1.0f;
+        }
         boostFactor = factors[(size_t) n - 1];
 
         for (size_t i = 0; i < (size_t) n; ++i)

@@ -55,29 +55,41 @@ float DeEsser::run (const Signal& signal, const float* amount, const float* mode
         band[i] = bandState;
     }
 
-    // Level and target reduction; gain[] holds the target until it holds the gain.
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        const float level = powerDecibels (full[i]);
-        // The excess share only counts above -60 dB, where fullPower >= 1e-6
-        // and its floor of 1e-12 never applies.
-        const float share = powerDecibels (std::max (1.0e-12f, band[i]) / std::max (1.0e-12f, full[i]));
-        const float excess = share - (-14.0f * amount[i] - 6.0f);
-        const float target = std::max (0.0f, std::min (1.5f * amount[i] * excess, 16.0f * amount[i]));
-        gain[i] = level >= -60.0f ? target : 0.0f;
-        signal.levelDb[i] = level;
-    }
-
+    // With the amount at zero and nothing left to release, the target and the
+    // reduction stay exactly 0 and the gain exactly 1: only the level, which
+    // the air band follows, is wanted.
     float largest = 0.0f;
-    for (size_t i = 0; i < (size_t) n; ++i)
+    if (reductionState == 0.0f && std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; }))
     {
-        follow (reductionState, gain[i], reductionAttack, reductionRelease);
-        largest = std::max (largest, reductionState);
-        gain[i] = reductionState;
+        for (size_t i = 0; i < (size_t) n; ++i)
+            signal.levelDb[i] = powerDecibels (full[i]);
+        std::fill (gain.begin(), gain.begin() + n, 1.0f);
     }
+    else
+    {
+        // Level and target reduction; gain[] holds the target until it holds the gain.
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            const float level = powerDecibels (full[i]);
+            // The excess share only counts above -60 dB, where fullPower >= 1e-6
+            // and its floor of 1e-12 never applies.
+            const float share = powerDecibels (std::max (1.0e-12f, band[i]) / std::max (1.0e-12f, full[i]));
+            const float excess = share - (-14.0f * amount[i] - 6.0f);
+            const float target = std::max (0.0f, std::min (1.5f * amount[i] * excess, 16.0f * amount[i]));
+            gain[i] = level >= -60.0f ? target : 0.0f;
+            signal.levelDb[i] = level;
+        }
 
-    for (size_t i = 0; i < (size_t) n; ++i)
-        gain[i] = gainFromDecibels (-gain[i]);
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            follow (reductionState, gain[i], reductionAttack, reductionRelease);
+            largest = std::max (largest, reductionState);
+            gain[i] = reductionState;
+        }
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+            gain[i] = gainFromDecibels (-gain[i]);
+    }
 
     for (int c = 0; c < (stereo ? 2 : 1); ++c)
     {
