@@ -224,7 +224,10 @@ TEST (Dynamics, ComputersRunTogetherGiveWhatEachGivesAlone)
 // every model and blocks of any length.
 TEST (Compressor, BlockFormGivesWhatTheSampleFormGives)
 {
-    const auto in = detectorInput (3000, 7);
+    // With a stretch switched off in the middle, where the block form leaves
+    // out the work that cannot change its gains but must keep the states going.
+    auto in = detectorInput (3000, 7);
+    std::fill (in.amount.begin() + 1000, in.amount.begin() + 2000, 0.0f);
     const std::vector<float> makeup (in.level.size(), 4.0f);
 
     for (float model : { 0.0f, 1.0f, 2.0f, 1.5f })

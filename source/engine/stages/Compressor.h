@@ -68,20 +68,32 @@ public:
         // short run is cut into four spans at least, so that the series
         // computer still has company for most of it.
         const int spanLength = std::clamp ((n + 3) / 4, 16, Dynamics::span);
+
+        // At an amount of zero the applied and the wet gain are exactly 1,
+        // whatever the computers give: the computers only keep their states
+        // going, and only the FET's gains are wanted, by the series computer.
+        const bool idle = std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; });
+
         Dynamics::Span seriesSpan;
         for (int start = 0; start < n; start += spanLength)
         {
             const int length = std::min (spanLength, n - start);
             const auto s = (size_t) start;
             Dynamics::together (fet, { &peak[s], amount + start, &fetGain[s], length },
-                                opto, { &peak[s], amount + start, &optoGain[s], length },
+                                opto, { &peak[s], amount + start, &optoGain[s], length, idle },
                                 series, seriesSpan, sampleRate);
 
             for (size_t i = s; i < s + (size_t) length; ++i)
                 seriesInput[i] = peak[i] * fetGain[i];
-            seriesSpan = { &seriesInput[s], &seriesAmount[s], &seriesGain[s], length };
+            seriesSpan = { &seriesInput[s], &seriesAmount[s], &seriesGain[s], length, idle };
         }
         Dynamics::together (fet, {}, opto, {}, series, seriesSpan, sampleRate);
+
+        if (idle)
+        {
+            std::fill (gain, gain + n, 1.0f);
+            return 1.0f;
+        }
 
         float smallestWet = 1.0f;
         for (size_t i = 0; i < (size_t) n; ++i)

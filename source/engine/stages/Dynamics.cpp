@@ -104,9 +104,9 @@ void Dynamics::together (Dynamics& fet, const Span& f, Dynamics& a, const Span& 
             sb.gains[i] = b.reduce<true> (reductionB, b.target[(size_t) i], b.release[(size_t) i]);
     }
 
-    toGains (f.gains, f.n);
-    toGains (sa.gains, sa.n);
-    toGains (sb.gains, sb.n);
+    for (const auto* s : { &f, &sa, &sb })
+        if (! s->statesOnly)
+            toGains (s->gains, s->n);
 
     const auto keep = [] (Dynamics& d, int n, float level, float slow, float reduction)
     {

@@ -28,13 +28,16 @@ public:
     static constexpr int span = 64;
 
     // One computer's part of a span: n <= span samples of detector input and
-    // amount, and where its gains go. n may be 0.
+    // amount, and where its gains go. n may be 0. Where nobody listens to the
+    // gains, statesOnly leaves out their conversion from dB: the states run
+    // on, and gains is left holding scratch.
     struct Span
     {
         const float* x = nullptr;
         const float* amount = nullptr;
         float* gains = nullptr;
         int n = 0;
+        bool statesOnly = false;
     };
 
     // A FET computer and two optical ones, each on a span of its own: the
