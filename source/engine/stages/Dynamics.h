@@ -30,7 +30,7 @@ public:
     // One computer's part of a span: n <= span samples of detector input and
     // amount, and where its gains go. n may be 0. Where nobody listens to the
     // gains, statesOnly leaves out their conversion from dB: the states run
-    // on, and gains is left holding scratch.
+    // on, and gains is left holding the reductions in dB.
     struct Span
     {
         const float* x = nullptr;
