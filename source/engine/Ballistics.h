@@ -78,6 +78,13 @@ private:
     float lastGain = 1.0f;
 };
 
+// Whether a run of an amount is exactly 0 throughout: a stage switched off,
+// whose gain arithmetic can then be left out.
+inline bool allZero (const float* amount, int n) noexcept
+{
+    return std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; });
+}
+
 // exp(-2 pi f / fs), the pole of a one-pole low-pass at f.
 inline float onePole (double frequency, double sampleRate) noexcept
 {

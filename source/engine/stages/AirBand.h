@@ -80,7 +80,7 @@ private:
     {
         // With the amount at zero and no boost left to release, the boost stays
         // exactly 0 and its factor exactly 0: only the shelf's low-pass has work.
-        if (boost == 0.0f && std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; }))
+        if (boost == 0.0f && allZero (amount, n))
         {
             std::fill (factors.begin(), factors.begin() + n, 0.0f);
         }

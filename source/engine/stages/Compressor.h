@@ -72,7 +72,7 @@ public:
         // At an amount of zero the applied and the wet gain are exactly 1,
         // whatever the computers give: the computers only keep their states
         // going, and only the FET's gains are wanted, by the series computer.
-        const bool idle = std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; });
+        const bool idle = allZero (amount, n);
 
         Dynamics::Span seriesSpan;
         for (int start = 0; start < n; start += spanLength)

@@ -59,7 +59,7 @@ float DeEsser::run (const Signal& signal, const float* amount, const float* mode
     // reduction stay exactly 0 and the gain exactly 1: only the level, which
     // the air band follows, is wanted.
     float largest = 0.0f;
-    if (reductionState == 0.0f && std::all_of (amount, amount + n, [] (float a) { return a == 0.0f; }))
+    if (reductionState == 0.0f && allZero (amount, n))
     {
         for (size_t i = 0; i < (size_t) n; ++i)
             signal.levelDb[i] = powerDecibels (full[i]);
