@@ -111,10 +111,8 @@ void Oversampler::prepare (int maximumBlockSize)
     latencySamples = juce::roundToInt (filterLatency + delay);
 
     const auto length = (size_t) std::max (1, maximumBlockSize);
-    for (int c = 0; c < 2; ++c)
-    {
-        outer[(size_t) c].assign (factor * length, 0.0f);
-    }
+    for (auto& buffer : outer)
+        buffer.assign (factor * length, 0.0f);
     reset();
 }
 

@@ -346,8 +346,7 @@ TEST (EngineFrame, SaturationBackFromRestSoundsAsIfItHadRunThroughout)
                 for (size_t c = 0; c < (size_t) channels; ++c)
                 {
                     EXPECT_EQ (offRested[c], offRan[c]) << "while off, block " << block << ", " << channels << " channels";
-                    for (size_t i = 0; i < back[c].size(); ++i)
-                        worst = std::max (worst, std::abs (backRested[c][i] - backRan[c][i]));
+                    worst = std::max (worst, signals::largestDifference (backRested[c], backRan[c], 0, back[c].size()));
                 }
                 EXPECT_LT (worst, 1.0e-6f) << "off for " << offLength << ", block " << block << ", " << channels << " channels";
             }

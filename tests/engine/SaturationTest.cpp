@@ -168,13 +168,9 @@ TEST (Tape, SettledRunMatchesTheExactStep)
                     for (int start : { 0, length })
                         expanded.process (left.data() + start, stereo ? right.data() + start : nullptr, length);
 
-                    float worst = 0.0f;
-                    for (size_t i = 0; i < left.size(); ++i)
-                    {
-                        worst = std::max (worst, std::abs (left[i] - wantLeft[i]));
-                        if (stereo)
-                            worst = std::max (worst, std::abs (right[i] - wantRight[i]));
-                    }
+                    float worst = signals::largestDifference (left, wantLeft, 0, left.size());
+                    if (stereo)
+                        worst = std::max (worst, signals::largestDifference (right, wantRight, 0, right.size()));
                     // The blend with the input rounds at the input's scale.
                     EXPECT_LT (worst, 2.0e-7f * std::max (1.0f, level)) << "length " << length << " amount " << amount << " level " << level << (stereo ? " stereo" : " mono");
                 }

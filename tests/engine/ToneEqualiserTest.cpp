@@ -184,8 +184,8 @@ TEST (ToneEqualiser, SectionsLeftOutAtZeroDecibelsChangeNothing)
                 }
 
             eq.process (left.data(), right.data(), unity.data(), unity.data(), chunk);
-            for (size_t i = 0; i < left.size(); ++i)
-                worst = std::max ({ worst, std::abs (left[i] - expected[0][i]), std::abs (right[i] - expected[1][i]) });
+            worst = std::max ({ worst, signals::largestDifference (left, expected[0], 0, left.size()),
+                                signals::largestDifference (right, expected[1], 0, right.size()) });
         }
     EXPECT_EQ (worst, 0.0f);
 }
