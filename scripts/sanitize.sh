@@ -5,8 +5,10 @@
 #   scripts/sanitize.sh tsan      ThreadSanitizer, build-tsan: the stress cases
 #                                 where audio runs on one thread while another
 #                                 changes parameters, programs, state or opens
-#                                 the editor, and a state restored on a host's
-#                                 thread while messages and automation run
+#                                 the editor, a state restored on a host's
+#                                 thread while messages and automation run, and
+#                                 states and programs changed on a host's thread
+#                                 while the editor is open and ticking
 #   scripts/sanitize.sh asan      AddressSanitizer + UndefinedBehaviorSanitizer,
 #                                 build-asan: the unit, host and stress tests
 #   scripts/sanitize.sh valgrind  memcheck on a short render through the default
@@ -39,12 +41,13 @@ configure() {
 case "$mode" in
     tsan)
         configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"
-        build build-tsan --target Quillarex_VST3 stress_tests stress_editor_tests quillarex_state_tests
+        build build-tsan --target Quillarex_VST3 stress_tests stress_editor_tests quillarex_state_tests editor_tests
         export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/sanitizers/tsan.supp"
         # The threaded cases; the others have a single thread touching the plug-in.
         build-tsan/tests/stress/stress_tests --gtest_filter='*Concurrent*' "$@"
         build-tsan/tests/stress/stress_editor_tests --gtest_filter='*Concurrent*' "$@"
         build-tsan/tests/state/quillarex_state_tests --gtest_filter='*Concurrent*' "$@"
+        build-tsan/tests/editor/editor_tests --gtest_filter='*Concurrent*' "$@"
         ;;
     asan)
         configure build-asan "-fsanitize=address,undefined -fno-omit-frame-pointer"

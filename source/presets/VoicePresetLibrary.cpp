@@ -169,7 +169,7 @@ juce::Result VoicePresetLibrary::save (juce::File file)
 
     auto settings = processor.parameters.copyState();
     settings.setProperty ("schema", 1, nullptr);
-    settings.setProperty ("program", processor.currentProgram, nullptr);
+    settings.setProperty ("program", processor.currentProgram.load(), nullptr);
     settings.setProperty (presetNameProperty, presetName, nullptr);
     settings.setProperty ("presetOrigin", file.getFullPathName(), nullptr);
     settings.setProperty (presetSignatureProperty, processor.presetSignature(), nullptr);
@@ -188,18 +188,16 @@ juce::Result VoicePresetLibrary::save (juce::File file)
     return juce::Result::ok();
 }
 
+// From the published identity: the editor asks on every tick, while a host
+// may be replacing the state tree on another thread.
 juce::String VoicePresetLibrary::name() const
 {
-    const auto& state = processor.parameters.state;
-    if (state.hasProperty (presetNameProperty))
-        return state[presetNameProperty].toString();
-
-    return processor.getProgramName (processor.currentProgram);
+    return processor.presetIdentity().name;
 }
 
 bool VoicePresetLibrary::modified() const
 {
-    return processor.parameters.state[presetSignatureProperty].toString() != processor.presetSignature();
+    return processor.presetIdentity().signature != processor.presetSignature();
 }
 
 void VoicePresetLibrary::newPreset()

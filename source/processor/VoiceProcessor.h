@@ -4,6 +4,7 @@
 
 #include "../engine/Engine.h"
 #include "../engine/Settings.h"
+#include "../state/PresetIdentity.h"
 #include "ParameterTable.h"
 
 #include <array>
@@ -47,6 +48,10 @@ public:
     void markPreset (const juce::String& name, const juce::String& origin);
     juce::String presetSignature() const;
 
+    // The identity the state tree holds, safe to read while a host restores
+    // a state on another thread; not for the audio thread.
+    PresetIdentity presetIdentity() const;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
     // The processor made last on the calling thread since the previous call,
@@ -60,10 +65,14 @@ public:
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<float> compReduction { 0.0f };
     std::atomic<float> dsReduction { 0.0f };
-    int currentProgram = 0; // last selected factory program, 0..3
+    std::atomic<int> currentProgram { 0 }; // last selected factory program, 0..3
 
 private:
     void process (juce::AudioBuffer<float>& buffer, bool hostBypass);
+
+    // Replaces the live state tree and publishes the identity it carries.
+    void installState (const juce::ValueTree& tree);
+    PublishedPresetIdentity publishedIdentity;
 
     voice::Engine engine;
     std::array<std::atomic<float>*, param::count> rawValues {};

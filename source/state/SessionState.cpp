@@ -2,6 +2,7 @@
 #include "UntrustedXml.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -12,20 +13,6 @@ const juce::Identifier schemaProperty { "schema" };
 const juce::Identifier programProperty { "program" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
-
-// The stepped frequency selectors came after the first sessions were saved;
-// those sessions get the selectors' defaults (120 Hz, 3 kHz, 10 kHz).
-struct LaterParameter
-{
-    param::Index index;
-    int defaultChoice;
-};
-
-constexpr LaterParameter laterParameters[] {
-    { param::bodyFreq, 4 },
-    { param::clarityFreq, 3 },
-    { param::topFreq, 4 },
-};
 
 bool hasChildWithId (const juce::ValueTree& tree, const juce::String& id)
 {
@@ -49,12 +36,32 @@ void forgetUnusableValues (juce::ValueTree& tree, const juce::AudioProcessorValu
             child.removeProperty (valueProperty, nullptr);
 }
 
-// A parameter that a state leaves out takes its default: the framework adds
-// a child without a value to the live tree for it. Added here instead, in
-// the framework's order (after the others, by ID), the tree is complete
-// before it goes live.
+// The stepped frequency selectors came after the first sessions were saved;
+// those sessions get the selectors' defaults (120 Hz, 3 kHz, 10 kHz).
+struct LaterParameter
+{
+    param::Index index;
+    int defaultChoice;
+};
+
+constexpr LaterParameter laterParameters[] {
+    { param::bodyFreq, 4 },
+    { param::clarityFreq, 3 },
+    { param::topFreq, 4 },
+};
+
+// Appends a child for each parameter the state leaves out: first the later
+// selectors, with their values, then any other, without a value so that it
+// takes its default, after the others by ID as the framework itself would
+// append it. One loop in ID order would be simpler but would put the later
+// selectors elsewhere among the children of a state that lacks more than
+// them, and so change the states written after restoring it.
 void addMissingParameters (juce::ValueTree& tree)
 {
+    for (const auto& later : laterParameters)
+        if (const juce::String id (param::table[(size_t) later.index].id); ! hasChildWithId (tree, id))
+            tree.appendChild (juce::ValueTree ("PARAM", { { idProperty, id }, { valueProperty, later.defaultChoice } }), nullptr);
+
     juce::StringArray ids;
     for (const auto& info : param::table)
         ids.add (info.id);
@@ -82,7 +89,7 @@ void VoiceProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     auto copy = parameters.copyState();
     copy.setProperty (schemaProperty, 1, nullptr);
-    copy.setProperty (programProperty, currentProgram, nullptr);
+    copy.setProperty (programProperty, currentProgram.load(), nullptr);
 
     if (auto xml = copy.createXml())
         copyXmlToBinary (*xml, destination);
@@ -100,18 +107,6 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto storedProgram = untrustedXml::wholeNumber (tree[programProperty].toString());
     currentProgram = (int) juce::jlimit<juce::int64> (0, getNumPrograms() - 1, storedProgram);
 
-    for (const auto& later : laterParameters)
-    {
-        const juce::String id (param::table[(size_t) later.index].id);
-        if (! hasChildWithId (tree, id))
-        {
-            juce::ValueTree child ("PARAM");
-            child.setProperty (idProperty, id, nullptr);
-            child.setProperty (valueProperty, later.defaultChoice, nullptr);
-            tree.appendChild (child, nullptr);
-        }
-    }
-
     if (! tree.hasProperty (presetNameProperty))
     {
         tree.setProperty (presetNameProperty, "Session settings", nullptr);
@@ -121,21 +116,39 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
     forgetUnusableValues (tree, parameters);
     addMissingParameters (tree);
 
-    // The framework flushes parameter values into the live tree from its
-    // message thread, which in a plug-in is seldom the thread a host restores
-    // on, and only its own calls lock against that. So the values the
-    // parameters took go into a copy, which then replaces the live tree.
+    // The parameters take their values from the first replacement; the tree
+    // that stays is a copy made to say what they took.
     auto settled = tree.createCopy();
     parameters.replaceState (tree);
     writeParameterValues (settled, parameters);
-    parameters.replaceState (settled);
+    installState (settled);
 }
 
 void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin)
 {
-    parameters.state.setProperty (presetNameProperty, name, nullptr);
-    parameters.state.setProperty (presetOriginProperty, origin, nullptr);
-    parameters.state.setProperty (presetSignatureProperty, presetSignature(), nullptr);
+    auto tree = parameters.copyState();
+    tree.setProperty (presetNameProperty, name, nullptr);
+    tree.setProperty (presetOriginProperty, origin, nullptr);
+    tree.setProperty (presetSignatureProperty, presetSignature(), nullptr);
+    installState (tree);
+}
+
+// The framework writes parameter values into the live tree from its message
+// thread, under a lock that only its own calls take, and a host may call
+// here from a thread of its own. So the live tree is never written in place:
+// a finished tree replaces it under that lock, and the identity it carries is
+// published for readers that must not touch the tree.
+void VoiceProcessor::installState (const juce::ValueTree& tree)
+{
+    PresetIdentity identity { tree[presetNameProperty].toString(), tree[presetOriginProperty].toString(),
+                              tree[presetSignatureProperty].toString() };
+    parameters.replaceState (tree);
+    publishedIdentity.publish (std::move (identity));
+}
+
+PresetIdentity VoiceProcessor::presetIdentity() const
+{
+    return publishedIdentity.read();
 }
 
 juce::String VoiceProcessor::presetSignature() const

@@ -11,7 +11,7 @@ constexpr const char* removedFromNames = "/\\:*?\"<>|";
 
 juce::String presetOrigin (VoiceProcessor& processor)
 {
-    return processor.parameters.state["presetOrigin"].toString();
+    return processor.presetIdentity().origin;
 }
 } // namespace
 

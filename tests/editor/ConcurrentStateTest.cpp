@@ -1,0 +1,59 @@
+#include "EditorTestSupport.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace editorTest;
+
+// Hosts restore states on threads of their own (loading a project, undo,
+// preset managers) while the editor is open and ticking on the message
+// thread. The ThreadSanitizer build runs this with the other concurrent
+// cases; there it fails on any read of the state tree by the editor and on
+// any art decoded into the framework's image cache off the message thread.
+TEST (EditorConcurrentState, HostThreadRestoresStatesAndChangesProgramsWhileTheEditorTicks)
+{
+    VoiceProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    std::array<juce::MemoryBlock, 4> programStates;
+    for (int i = 0; i < (int) programStates.size(); ++i)
+    {
+        processor.setCurrentProgram (i);
+        processor.getStateInformation (programStates[(size_t) i]);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto& voiceEditor = dynamic_cast<VoiceEditor&> (*editor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> rounds { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            const auto& state = programStates[(size_t) i % programStates.size()];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            processor.setCurrentProgram ((i + 1) % processor.getNumPrograms());
+            rounds = i + 1;
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    // Two seconds of ticks at least, and enough rounds to overlap many of
+    // them however slowly a sanitizer build runs.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    pumpMessages (2000);
+    while (rounds < 200 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        pumpMessages (50);
+    running = false;
+    host.join();
+
+    // The display then shows the program the host chose last, unmodified.
+    voiceEditor.timerCallback();
+    EXPECT_GE (rounds.load(), 200);
+    EXPECT_EQ (voiceEditor.presetBox.getText(), processor.getProgramName (rounds % processor.getNumPrograms()));
+}
