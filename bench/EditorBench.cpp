@@ -35,8 +35,8 @@ void paintArea (juce::Component& editor, juce::Rectangle<int> area)
     editor.paintEntireComponent (g, true);
 }
 
-// Longer than the framework's image cache keeps images that nothing holds.
-constexpr int cacheExpiryMilliseconds = 8000;
+// Long enough for every image of the art to be decoded.
+constexpr int longIdleMilliseconds = 8000;
 
 // One-shot figures of a fresh process: nothing is decoded and no font is
 // loaded before the first editor. The display connection is open already,
@@ -56,7 +56,7 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
               << std::endl;
 
     // The first drag of a knob that nobody touched for a long while.
-    pumpMessages (cacheExpiryMilliseconds);
+    pumpMessages (longIdleMilliseconds);
     const auto settled = residentMegabytes(); // every image decoded by now
     auto* drive = dynamic_cast<juce::Slider*> (dynamic_cast<VoiceEditor&> (*editor).canvas.findChildWithID ("drive"));
     const auto dragStart = Clock::now();
@@ -65,12 +65,21 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
     const auto lateDrag = millisecondsSince (dragStart);
 
     editor.reset();
-    pumpMessages (cacheExpiryMilliseconds);
+    pumpMessages (100);
     const auto closed = residentMegabytes();
 
     std::cout << "first drag after a long idle:     " << juce::String (lateDrag, 2) << " ms\n"
               << "resident memory: " << before << " MB before, " << open << " MB at the first paint, " << settled
               << " MB once all art is decoded, " << closed << " MB after the editor closed\n";
+
+    // Closed right after its first paint, while the filmstrips still decode:
+    // the decoders stop at their next row instead of finishing a strip.
+    editor.reset (processor.createEditorIfNeeded());
+    paintArea (*editor, editor->getLocalBounds());
+    const auto closeStart = Clock::now();
+    editor.reset();
+    std::cout << "closing while the art decodes:    " << juce::String (millisecondsSince (closeStart), 2) << " ms"
+              << std::endl;
 }
 
 struct OpenEditor

@@ -2,12 +2,16 @@
 
 #include <HardwareEditor.h>
 #include <QuillarexHardwareArt.h>
+#include <editor/art/ArtCache.h>
 #include <editor/art/JpegDecoder.h>
 #include <gtest/gtest.h>
 
 using art_expectations::storedImage;
 
+#include <atomic>
+#include <memory>
 #include <set>
+#include <vector>
 
 using hardware::artResource;
 using hardware::world;
@@ -143,6 +147,70 @@ TEST (ArtResources, DamagedPhotographsDecodeToNothing)
     EXPECT_FALSE (hardware::decodeJpeg (noise.getData(), noise.getSize(), 2).isValid());
     EXPECT_FALSE (hardware::decodeJpeg (data, 0, 2).isValid());
     EXPECT_TRUE (hardware::decodeJpeg (data, (size_t) size, 8).isValid());
+}
+
+// Segments that end before the fields the frame reader takes from them: each
+// case sits in a buffer of exactly its size, so a read past a segment's
+// end would leave the buffer (and fail under AddressSanitizer).
+TEST (ArtResources, SegmentsTooShortForTheirFieldsAreRefused)
+{
+    const std::vector<unsigned char> frameHeader { 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00 };
+    const auto jpeg = [&] (bool withFrame, std::initializer_list<unsigned char> segment)
+    {
+        std::vector<unsigned char> bytes { 0xff, 0xd8 };
+        if (withFrame)
+            bytes.insert (bytes.end(), frameHeader.begin(), frameHeader.end());
+        bytes.insert (bytes.end(), segment);
+        return bytes;
+    };
+
+    const struct { const char* what; std::vector<unsigned char> bytes; } cases[] {
+        { "restart interval without its value", jpeg (false, { 0xff, 0xdd, 0x00, 0x02 }) },
+        { "restart interval with half its value", jpeg (false, { 0xff, 0xdd, 0x00, 0x03, 0x00 }) },
+        { "scan header without its component count", jpeg (true, { 0xff, 0xda, 0x00, 0x02 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto buffer = std::make_unique<unsigned char[]> (c.bytes.size());
+        std::copy (c.bytes.begin(), c.bytes.end(), buffer.get());
+        EXPECT_FALSE (hardware::hasFrameRestarts (buffer.get(), c.bytes.size())) << c.what;
+        EXPECT_FALSE (hardware::decodeJpegFrame (buffer.get(), c.bytes.size(), 1, 0, 1).isValid()) << c.what;
+    }
+}
+
+TEST (ArtResources, DecodingStopsWhenCancelled)
+{
+    int size = 0;
+    auto* data = artResource ("knob_drive.jpg", size);
+    const std::atomic<bool> cancelled { true }, carryOn { false };
+    EXPECT_FALSE (hardware::decodeJpeg (data, (size_t) size, 2, &cancelled).isValid());
+    EXPECT_TRUE (hardware::decodeJpeg (data, (size_t) size, 2, &carryOn).isValid());
+
+    // A cancelled decode leaves nothing in the cache for the next caller.
+    hardware::releaseUnusedArt();
+    EXPECT_FALSE (hardware::artImage ("knob_makeup.jpg", cancelled).isValid());
+    EXPECT_TRUE (hardware::artImage ("knob_makeup.jpg").isValid());
+}
+
+// Every editor in the process draws from one decoded copy of the art, and
+// what no editor holds any more goes when one closes.
+TEST (ArtResources, DecodedArtIsSharedAndReleasedWhenNothingHoldsIt)
+{
+    hardware::releaseUnusedArt();
+    auto held = hardware::artImage ("faceplate.jpg");
+    const auto pixels = held.getPixelData();
+    EXPECT_EQ (hardware::artImage ("faceplate.jpg").getPixelData(), pixels) << "decoded once";
+    hardware::artImage ("knob_mix.jpg");
+    hardware::artImage ("toggle_preOn_on.png");
+
+    hardware::releaseUnusedArt();
+    EXPECT_EQ (hardware::ArtCache::instance().size(), 1u) << "only the held photograph stays";
+    EXPECT_EQ (hardware::artImage ("faceplate.jpg").getPixelData(), pixels);
+
+    held = {};
+    hardware::releaseUnusedArt();
+    EXPECT_EQ (hardware::ArtCache::instance().size(), 0u);
 }
 
 // The frame the first paint decodes on its own is exactly that frame of the

@@ -80,9 +80,14 @@ ArtPreloader::ArtPreloader (int compressorModel)
 
 ArtPreloader::~ArtPreloader()
 {
-    next = names.size(); // nothing new starts; what is under way finishes
+    // Nothing new starts, and what is under way stops at its next row.
+    next = names.size();
+    closing = true;
     for (auto& worker : workers)
         worker.join();
+
+    images.clear();
+    releaseUnusedArt();
 }
 
 void ArtPreloader::finish()
@@ -110,7 +115,7 @@ void ArtPreloader::decodeRemaining()
 void ArtPreloader::decode (int index)
 {
     // Each index is taken by exactly one thread, so each slot has one writer.
-    images[(size_t) index] = artImage (names[index]);
+    images[(size_t) index] = artImage (names[index], closing);
     if (index < firstPaintCount)
     {
         const std::lock_guard<std::mutex> lock (firstPaintLock);

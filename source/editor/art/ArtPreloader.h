@@ -12,13 +12,15 @@
 namespace hardware
 {
 // Decodes every image of the art on worker threads from the moment the editor
-// is built, and keeps the decoded images referenced while the editor lives.
-// The framework's image cache drops an unreferenced image after a few
-// seconds, and decoding a 23058-pixel filmstrip again in the middle of a knob
-// drag would stall the window. The first paint waits only for the panels,
-// lamps and keys of the given compressor model: it takes the one frame it
-// shows of each knob from its own small decode. The filmstrips follow at a
-// lower priority, that model's first, so they do not slow the first paint.
+// is built, and keeps the decoded images referenced while the editor lives,
+// so that no drag in the middle of a session waits for a 23058-pixel
+// filmstrip to decode. The first paint waits only for the panels, lamps and
+// keys of the given compressor model: it takes the one frame it shows of
+// each knob from its own small decode. The filmstrips follow at a lower
+// priority, that model's first, so they do not slow the first paint. The
+// images live in the art cache, so a second editor in the process finds
+// them decoded; closing cancels what is still decoding and gives back what
+// no other editor holds.
 class ArtPreloader
 {
 public:
@@ -37,6 +39,7 @@ private:
     const int firstPaintCount;
     std::vector<juce::Image> images;
     std::atomic<int> next { 0 };
+    std::atomic<bool> closing { false };
     int firstPaintDecoded = 0;
     std::mutex firstPaintLock;
     std::condition_variable firstPaintReady;

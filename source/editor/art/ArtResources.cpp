@@ -1,5 +1,6 @@
 #include "ArtResources.h"
 
+#include "ArtCache.h"
 #include "JpegDecoder.h"
 
 #include <QuillarexHardwareArt.h>
@@ -28,6 +29,8 @@ namespace
 // there they are decoded at half size: four times less to decode and hold.
 std::atomic<int> photographReduction { 2 };
 
+const std::atomic<bool> nothingCancels { false };
+
 juce::int64 photographKey (const char* data, int reduction)
 {
     return (juce::int64) (juce::pointer_sized_int) data * 8 + reduction;
@@ -41,22 +44,26 @@ void setArtDisplayScale (double scale)
 
 juce::Image artImage (const juce::String& fileName)
 {
+    return artImage (fileName, nothingCancels);
+}
+
+juce::Image artImage (const juce::String& fileName, const std::atomic<bool>& cancelled)
+{
     int size = 0;
     auto* data = artResource (fileName.toRawUTF8(), size);
     if (data == nullptr)
         return {};
 
-    if (! fileName.endsWith (".jpg"))
-        return juce::ImageCache::getFromMemory (data, size);
-
+    auto& cache = ArtCache::instance();
+    const bool photograph = fileName.endsWith (".jpg");
     const auto reduction = photographReduction.load();
-    const auto key = photographKey (data, reduction);
-    if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
+    const auto key = photograph ? photographKey (data, reduction) : (juce::int64) (juce::pointer_sized_int) data;
+    if (auto cached = cache.find (key); cached.isValid())
         return cached;
 
-    auto image = decodeJpeg (data, (size_t) size, reduction);
-    juce::ImageCache::addImageToCache (image, key);
-    return image;
+    auto image = photograph ? decodeJpeg (data, (size_t) size, reduction, &cancelled)
+                            : juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    return image.isValid() ? cache.add (key, image) : image;
 }
 
 juce::Image artFrame (const juce::String& fileName, int frame, int frameCount)
@@ -66,8 +73,9 @@ juce::Image artFrame (const juce::String& fileName, int frame, int frameCount)
     if (data == nullptr || ! fileName.endsWith (".jpg"))
         return {};
 
+    auto& cache = ArtCache::instance();
     const auto reduction = photographReduction.load();
-    if (auto strip = juce::ImageCache::getFromHashCode (photographKey (data, reduction)); strip.isValid())
+    if (auto strip = cache.find (photographKey (data, reduction)); strip.isValid())
     {
         const auto frameWidth = strip.getWidth() / frameCount;
         return strip.getClippedImage ({ frame * frameWidth, 0, frameWidth, strip.getHeight() });
@@ -75,12 +83,16 @@ juce::Image artFrame (const juce::String& fileName, int frame, int frameCount)
 
     const auto key = juce::String (fileName + "#" + juce::String (reduction) + "#" + juce::String (frame) + "/"
                                    + juce::String (frameCount)).hashCode64();
-    if (auto cached = juce::ImageCache::getFromHashCode (key); cached.isValid())
+    if (auto cached = cache.find (key); cached.isValid())
         return cached;
 
     auto image = decodeJpegFrame (data, (size_t) size, reduction, frame, frameCount);
-    juce::ImageCache::addImageToCache (image, key);
-    return image;
+    return image.isValid() ? cache.add (key, image) : image;
+}
+
+void releaseUnusedArt()
+{
+    ArtCache::instance().releaseUnused();
 }
 
 juce::var embeddedLayoutDocument()

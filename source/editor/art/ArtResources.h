@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 // The compiled-in art, font and layout document, found by their original
 // file names, and the mapping from layout units to canvas pixels.
 //
@@ -13,11 +15,20 @@ namespace hardware
 // this original file name (case-sensitive).
 const char* artResource (const char* fileName, int& size);
 
-// The decoded image, cached by the framework's image cache; an invalid image
-// when the resource does not exist. Photographs (JPEG) come at the density the
-// display needs: canvas density, or the stored double density on a display
-// scaled above 1 (see setArtDisplayScale).
+// The decoded image, from the art cache that every editor in the process
+// shares; an invalid image when the resource does not exist. Photographs
+// (JPEG) come at the density the display needs: canvas density, or the
+// stored double density on a display scaled above 1 (see setArtDisplayScale).
+// Any thread.
 juce::Image artImage (const juce::String& fileName);
+
+// The same, for decoding in the background: a photograph's decoding stops
+// early, giving an invalid image that is not cached, once `cancelled` is set.
+juce::Image artImage (const juce::String& fileName, const std::atomic<bool>& cancelled);
+
+// Gives back the decoded art that nothing outside the cache holds any more;
+// called when an editor closes.
+void releaseUnusedArt();
 
 // Frame `frame` of a photograph made of `frameCount` equal frames side by
 // side (a knob's filmstrip), at the density artImage gives: cut from the

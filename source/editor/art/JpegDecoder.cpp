@@ -44,13 +44,17 @@ bool start (Decompression& d, int reduction)
     return d.info.output_components == 3;
 }
 
-bool readRows (Decompression& d, juce::uint8* firstRow, int lineStride)
+// Stops between rows once `cancelled` is set: a closing editor waits for a
+// row, not for a whole filmstrip.
+bool readRows (Decompression& d, juce::uint8* firstRow, int lineStride, const std::atomic<bool>* cancelled)
 {
     if (setjmp (d.failed) != 0)
         return false;
 
     while (d.info.output_scanline < d.info.output_height)
     {
+        if (cancelled != nullptr && cancelled->load (std::memory_order_relaxed))
+            return false;
         auto* row = firstRow + (size_t) lineStride * d.info.output_scanline;
         jpeg_read_scanlines (&d.info, &row, 1);
     }
@@ -59,7 +63,7 @@ bool readRows (Decompression& d, juce::uint8* firstRow, int lineStride)
 }
 } // namespace
 
-juce::Image decodeJpeg (const void* data, size_t size, int reduction)
+juce::Image decodeJpeg (const void* data, size_t size, int reduction, const std::atomic<bool>* cancelled)
 {
     Decompression d;
     d.info.err = jpeg_std_error (&d.errors);
@@ -78,7 +82,7 @@ juce::Image decodeJpeg (const void* data, size_t size, int reduction)
         bool complete = false;
         {
             juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-            complete = pixels.pixelStride == 3 && readRows (d, pixels.data, pixels.lineStride);
+            complete = pixels.pixelStride == 3 && readRows (d, pixels.data, pixels.lineStride, cancelled);
         }
         if (! complete)
             image = {};
@@ -153,11 +157,13 @@ std::optional<RestartIndex> indexRestarts (const juce::uint8* d, size_t size)
         }
         else if (marker == 0xdd)
         {
+            if (end < pos + 6)
+                return {};
             index.interval = bigEndian16 (d + pos + 4);
         }
         else if (marker == 0xda)
         {
-            if (index.width == 0 || d[pos + 4] != components)
+            if (end < pos + 5 || index.width == 0 || d[pos + 4] != components)
                 return {};
             index.scanStart = end;
             break;
