@@ -91,6 +91,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
         listed = listed || std::strcmp ((*feature)->URI, LV2_BUF_SIZE__boundedBlockLength) == 0;
     }
 
+    // Safe only because the engine cuts longer blocks into chunks of the prepared length.
     if (! listed)
         features.push_back (&boundedBlockLength);
 

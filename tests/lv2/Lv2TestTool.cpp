@@ -23,6 +23,14 @@
 //                                        activation (reactivated_diff); prints
 //                                        each render's largest difference from
 //                                        the first
+//   lv2-test-tool longblocks LIBRARY STEREO.wav
+//                                        hosts the library as a host that
+//                                        announces 512-frame blocks without
+//                                        listing the bounded-block-length
+//                                        feature, renders the file in blocks of
+//                                        2048 frames and prints the largest
+//                                        difference from a render in 512-frame
+//                                        blocks (long_block_diff)
 #include "WavFiles.h"
 #include "processor/VoiceProcessor.h"
 
@@ -130,13 +138,16 @@ juce::Result printState (const juce::StringArray& assignments)
 
 // A minimal LV2 host for one stereo instance: the features the framework's
 // client requires, its ports in the order of the bundle's dsp.ttl (audio in
-// 0-1, out 2-3, then atom in and out, latency, free-wheeling, enabled).
+// 0-1, out 2-3, then atom in and out, latency, free-wheeling, enabled). It
+// announces 512-frame blocks; its ports hold blocks four times as long, for
+// a host that does not keep to what it announced.
 class Lv2Instance
 {
 public:
-    static constexpr int blockSize = 512;
+    static constexpr int blockSize = 512, longestBlock = 4 * blockSize;
 
-    Lv2Instance (const LV2_Descriptor& descriptorIn, double sampleRate) : descriptor (descriptorIn)
+    Lv2Instance (const LV2_Descriptor& descriptorIn, double sampleRate, bool listsBoundedBlockLength = true)
+        : descriptor (descriptorIn)
     {
         const LV2_Options_Option options[] {
             { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &maxBlockLength },
@@ -145,7 +156,7 @@ public:
         const LV2_Feature mapFeature { LV2_URID__map, &uridMap };
         const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
         const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        const LV2_Feature* const features[] { &mapFeature, &optionsFeature, &bounded, nullptr };
+        const LV2_Feature* const features[] { &mapFeature, &optionsFeature, listsBoundedBlockLength ? &bounded : nullptr, nullptr };
 
         handle = descriptor.instantiate (&descriptor, sampleRate, "", features);
         if (handle == nullptr)
@@ -171,14 +182,15 @@ public:
     void deactivate() { descriptor.deactivate (handle); }
 
     // Renders the first `frames` frames of `input` (all when negative).
-    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int frames = -1)
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int frames = -1, int blockLength = blockSize)
     {
         frames = frames < 0 ? input.getNumSamples() : frames;
+        blockLength = std::clamp (blockLength, 1, longestBlock);
         juce::AudioBuffer<float> output (2, frames);
 
-        for (int start = 0; start < frames; start += blockSize)
+        for (int start = 0; start < frames; start += blockLength)
         {
-            const int length = std::min (blockSize, frames - start);
+            const int length = std::min (blockLength, frames - start);
 
             for (int channel = 0; channel < 2; ++channel)
                 std::copy_n (input.getReadPointer (channel, start), length, audio[(size_t) channel].data());
@@ -214,7 +226,7 @@ private:
     LV2_URID_Map uridMap { this, [] (LV2_URID_Map_Handle self, const char* uri) { return static_cast<Lv2Instance*> (self)->map (uri); } };
     int32_t maxBlockLength = blockSize;
     LV2_Handle handle = nullptr;
-    std::array<std::array<float, blockSize>, 4> audio {};
+    std::array<std::array<float, longestBlock>, 4> audio {};
     std::vector<uint64_t> eventsIn = std::vector<uint64_t> (64), eventsOut = std::vector<uint64_t> (2048);
     float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
 };
@@ -228,41 +240,77 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
     return largest;
 }
 
+// The stereo file and the library's descriptor, or why not.
+struct Hosting
+{
+    juce::Result load (const juce::File& library, const juce::File& input)
+    {
+        if (auto result = readWav (input, audio); result.failed())
+            return result;
+        if (audio.samples.getNumChannels() != 2)
+            return juce::Result::fail ("not a stereo file: " + input.getFullPathName());
+
+        if (! bundle.open (library.getFullPathName()))
+            return juce::Result::fail ("cannot load " + library.getFullPathName());
+
+        using Entry = const LV2_Descriptor* (*) (uint32_t);
+        const auto entry = reinterpret_cast<Entry> (bundle.getFunction ("lv2_descriptor"));
+        descriptor = entry != nullptr ? entry (0) : nullptr;
+        if (descriptor == nullptr)
+            return juce::Result::fail ("no LV2 descriptor in " + library.getFullPathName());
+        return juce::Result::ok();
+    }
+
+    AudioFile audio;
+    juce::DynamicLibrary bundle;
+    const LV2_Descriptor* descriptor = nullptr;
+};
+
 juce::Result checkReactivation (const juce::File& library, const juce::File& input)
 {
-    AudioFile audio;
-    if (auto result = readWav (input, audio); result.failed())
+    Hosting hosting;
+    if (auto result = hosting.load (library, input); result.failed())
         return result;
-    if (audio.samples.getNumChannels() != 2)
-        return juce::Result::fail ("not a stereo file: " + input.getFullPathName());
+    const auto& samples = hosting.audio.samples;
 
-    juce::DynamicLibrary bundle;
-    if (! bundle.open (library.getFullPathName()))
-        return juce::Result::fail ("cannot load " + library.getFullPathName());
-
-    using Entry = const LV2_Descriptor* (*) (uint32_t);
-    const auto entry = reinterpret_cast<Entry> (bundle.getFunction ("lv2_descriptor"));
-    const auto* descriptor = entry != nullptr ? entry (0) : nullptr;
-    if (descriptor == nullptr)
-        return juce::Result::fail ("no LV2 descriptor in " + library.getFullPathName());
-
-    Lv2Instance instance (*descriptor, audio.sampleRate);
+    Lv2Instance instance (*hosting.descriptor, hosting.audio.sampleRate);
     if (! instance.valid())
         return juce::Result::fail ("the plug-in refused to instantiate");
 
-    const int half = audio.samples.getNumSamples() / 2;
+    const int half = samples.getNumSamples() / 2;
     instance.activate();
-    const auto fresh = instance.render (audio.samples);
-    instance.render (audio.samples, half);
-    const auto continued = instance.render (audio.samples);
-    instance.render (audio.samples, half);
+    const auto fresh = instance.render (samples);
+    instance.render (samples, half);
+    const auto continued = instance.render (samples);
+    instance.render (samples, half);
     instance.deactivate();
     instance.activate();
-    const auto reactivated = instance.render (audio.samples);
+    const auto reactivated = instance.render (samples);
     instance.deactivate();
 
     std::cout << "history_diff " << largestDifference (continued, fresh) << "\n"
               << "reactivated_diff " << largestDifference (reactivated, fresh) << "\n";
+    return juce::Result::ok();
+}
+
+juce::Result checkLongBlocks (const juce::File& library, const juce::File& input)
+{
+    Hosting hosting;
+    if (auto result = hosting.load (library, input); result.failed())
+        return result;
+    const auto& samples = hosting.audio.samples;
+
+    Lv2Instance keepsToItsBlocks (*hosting.descriptor, hosting.audio.sampleRate);
+    Lv2Instance exceedsThem (*hosting.descriptor, hosting.audio.sampleRate, false);
+    if (! keepsToItsBlocks.valid() || ! exceedsThem.valid())
+        return juce::Result::fail ("the plug-in refused to instantiate");
+
+    keepsToItsBlocks.activate();
+    exceedsThem.activate();
+    const auto expected = keepsToItsBlocks.render (samples);
+    const auto longBlocks = exceedsThem.render (samples, -1, Lv2Instance::longestBlock);
+
+    std::cout << "long_block_diff " << largestDifference (longBlocks, expected) << "\n";
     return juce::Result::ok();
 }
 } // namespace
@@ -271,7 +319,8 @@ int main (int argc, char* argv[])
 {
     const juce::String command = argc > 1 ? argv[1] : "";
     juce::Result result = juce::Result::fail ("usage: lv2-test-tool stereo IN.wav OUT.wav | compare A.wav B.wav [DELAY]"
-                                              " | parameters | state [ID=VALUE ...] | reactivate LIBRARY STEREO.wav");
+                                              " | parameters | state [ID=VALUE ...] | reactivate LIBRARY STEREO.wav"
+                                              " | longblocks LIBRARY STEREO.wav");
 
     if (argc == 4 && command == "stereo")
         result = toStereo (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
@@ -288,6 +337,9 @@ int main (int argc, char* argv[])
     else if (argc == 4 && command == "reactivate")
         result = checkReactivation (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
                                     juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    else if (argc == 4 && command == "longblocks")
+        result = checkLongBlocks (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                                  juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
     else if (command == "state")
     {
         juce::StringArray assignments;

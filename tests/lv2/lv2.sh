@@ -164,4 +164,15 @@ else
     bad "an activated instance keeps what played before: $(paste -sd' ' "$work/reactivate")"
 fi
 
+# A host that announces its longest block but does not list the bounded
+# feature, and then sends longer blocks: the entry lists the feature for it,
+# and the engine cuts what comes into chunks of the prepared length, so the
+# render is the one in announced blocks, to the bit.
+"$tool" longblocks "$lv2/libQuillarex.so" "$work/in.wav" >"$work/longblocks" || bad "cannot host the library directly"
+if awk '/^long_block_diff/ { d = $2 } END { exit !(d == 0) }' "$work/longblocks"; then
+    ok "blocks four times the announced length render as announced blocks: $(cat "$work/longblocks")"
+else
+    bad "blocks longer than announced change the render: $(cat "$work/longblocks")"
+fi
+
 exit "$fail"
