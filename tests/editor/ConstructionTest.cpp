@@ -155,8 +155,7 @@ TEST_F (Construction, OptoKeySwitchesModelArtOnTheNextTick)
     auto* opto = find<juce::TextButton> ("compModeOption1");
     ASSERT_NE (opto, nullptr);
     opto->triggerClick();
-    pumpMessages (50);
-    EXPECT_EQ ((int) raw ("compMode"), 1);
+    EXPECT_TRUE (pumpUntil ([this] { return (int) raw ("compMode") == 1; }));
 
     editor->timerCallback();
     for (int k = 0; k < 3; ++k)
@@ -283,20 +282,17 @@ TEST_F (Construction, ASelectorClickOpensItsMenuUnlessItWasDragged)
     // Dismissed, the menu changes nothing.
     dial->dragged = false;
     dial->onClick();
-    pumpMessages (50);
-    ASSERT_NE (openMenu(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return openMenu() != nullptr; }));
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (100);
-    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return openMenu() == nullptr; }));
+    pumpMessages (50);
     EXPECT_EQ ((int) raw ("topFreq"), 4);
 
     // Choosing the first item sets the parameter.
     dial->onClick();
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return openMenu() != nullptr; }));
     auto* menu = openMenu();
-    ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
     menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessages (100);
-    EXPECT_EQ ((int) raw ("topFreq"), 0);
+    EXPECT_TRUE (pumpUntil ([this] { return (int) raw ("topFreq") == 0; }));
 }

@@ -10,6 +10,22 @@
 
 namespace editorTest
 {
+// Serves the message loop until `holds` returns true, for at most ten
+// seconds; whether it did. A busy machine may take long to deliver a click
+// or open a menu, so tests wait for what they expect instead of a set time.
+template <typename Condition>
+bool pumpUntil (Condition&& holds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (! holds())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        pumpMessages (5);
+    }
+    return true;
+}
+
 // A processor with its editor, the preset folder pointed at a scratch folder
 // so that the user's own presets are neither read nor written.
 struct EditorFixture : testing::Test

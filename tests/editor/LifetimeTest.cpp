@@ -52,6 +52,8 @@ TEST (EditorLifetime, OpenedAndClosedFiftyTimesWhileAudioRuns)
     openAndClose (50);
     const auto after = residentKilobytes();
 
+    // The audio thread gets its turn however the machine schedules it.
+    pumpUntil ([&] { return blocks > 50; });
     running = false;
     audio.join();
 

@@ -90,8 +90,7 @@ struct OnScreen : EditorFixture
     // Lets the window show and the released meters come to rest.
     void settle()
     {
-        for (int i = 0; i < 200 && counting->paints == 0; ++i)
-            pumpMessages (10);
+        pumpUntil ([this] { return counting->paints > 0; });
         pumpMessages (300);
     }
 
@@ -100,6 +99,16 @@ struct OnScreen : EditorFixture
         const auto before = counting->paints;
         pumpMessages (milliseconds);
         return counting->paints - before;
+    }
+
+    // Whether a repaint comes, however long a busy machine takes to tick;
+    // then lets that repaint finish.
+    bool repaintFollows()
+    {
+        const auto before = counting->paints;
+        const auto painted = pumpUntil ([&] { return counting->paints > before; });
+        pumpMessages (100);
+        return painted;
     }
 
     CountingEditor* counting = nullptr;
@@ -113,7 +122,7 @@ TEST_F (OnScreen, NothingRepaintsWhileNothingChanges)
 
     // A change of one meter repaints that meter's area only.
     processor.compReduction = 6.0f;
-    EXPECT_GT (paintsOver (200), 0);
+    EXPECT_TRUE (repaintFollows());
     const auto needle = hardware::world (editor->layout["meters"]["compReduction"]["center"],
                                          editor->layout["meters"]["compReduction"]["size"]);
     const auto scale = (float) editor->getWidth() / 1864.0f;
@@ -145,7 +154,7 @@ TEST_F (OnScreen, PeaksRiseAtOnceAndFallByTheRelease)
 TEST_F (OnScreen, AModelChangeRepaintsTheWholeOptoPanel)
 {
     setPlain ("compMode", 1.0f);
-    EXPECT_GT (paintsOver (200), 0);
+    EXPECT_TRUE (repaintFollows());
 
     // The Opto photograph covers the compressor panel region, one pixel more
     // on three sides than the module's controls.

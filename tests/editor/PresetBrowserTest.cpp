@@ -14,7 +14,7 @@ struct PresetBrowser : EditorFixture
         return file;
     }
 
-    juce::String origin() const { return processor.parameters.state["presetOrigin"].toString(); }
+    juce::String origin() const { return processor.presetIdentity().origin; }
 
     juce::StringArray items() const
     {
@@ -80,7 +80,7 @@ TEST_F (PresetBrowser, ShowsTheNameAndTheModifiedMark)
     EXPECT_EQ (editor->presetBox.getText(), "Forward Lead *");
 
     find<juce::Button> ("presetNew")->triggerClick();
-    pumpMessages (50);
+    EXPECT_TRUE (pumpUntil ([this] { return origin() == "new"; }));
     editor->timerCallback();
     EXPECT_EQ (editor->presetBox.getText(), "Untitled");
 }

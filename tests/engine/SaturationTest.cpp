@@ -94,15 +94,16 @@ TEST (Tape, FullAmountNeverExceedsItsCeiling)
 
 TEST (Tape, MemoryCoefficientIsASixteenKilohertzOnePole)
 {
-    // 1 - exp(-2 pi 16000 / 192000) = 0.4076: the memory follows a step by that share per sample.
+    // The memory follows a step by c = 1 - exp(-2 pi 16000 / 192000) per sample.
     voice::Tape tape;
     tape.prepare (192000.0);
     tape.setAmount (1.0f);
     const float first = tape.process (0, 1.0e-4f);
-    // s = 0.4076 * tanh(8e-4), l = (1 - p) * 0.88 s / 8, output = l.
-    const double p = std::exp (-2.0 * 3.14159265358979 * 10000.0 / 192000.0);
-    const double expected = (1.0 - p) * 0.88 * 0.4076 * std::tanh (8.0e-4) / 8.0;
-    EXPECT_NEAR (first, expected, 1.0e-3 * expected); // 0.4076 is rounded
+    // s = c * tanh(8e-4), l = (1 - p) * 0.88 s / 8, output = l.
+    const double c = 1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * 16000.0 / 192000.0);
+    const double p = std::exp (-2.0 * juce::MathConstants<double>::pi * 10000.0 / 192000.0);
+    const double expected = (1.0 - p) * 0.88 * c * std::tanh (8.0e-4) / 8.0;
+    EXPECT_NEAR (first, expected, 1.0e-5 * expected); // single-precision stages
 }
 
 // At amount 0 a run advances the memory over its last samples only; when the

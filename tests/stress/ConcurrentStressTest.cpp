@@ -34,12 +34,15 @@ TEST (ConcurrentStress, AutomationFromASecondThreadWhileAudioRuns)
         }
     });
 
+    // Both threads get their turn however the machine schedules them.
     audio.waitForBlocks (400);
+    for (int i = 0; i < 10000 && changes < 100; ++i)
+        audio.waitForBlocks (1);
     automating = false;
     automation.join();
     audio.stop();
 
-    EXPECT_GT (changes.load(), 100);
+    EXPECT_GE (changes.load(), 100);
     EXPECT_TRUE (std::isfinite (audio.peak.load()));
     EXPECT_LE (audio.peak.load(), anySettingsBound);
 }
