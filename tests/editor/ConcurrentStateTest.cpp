@@ -43,12 +43,16 @@ TEST (EditorConcurrentState, HostThreadRestoresStatesAndChangesProgramsWhileTheE
         }
     });
 
-    // Two seconds of ticks at least, and enough rounds to overlap many of
-    // them however slowly a sanitizer build runs.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    pumpMessages (2000);
-    while (rounds < 200 && juce::Time::getMillisecondCounterHiRes() < deadline)
-        pumpMessages (50);
+    // The timer ticks at 30 Hz; ticking between messages as well makes a
+    // read that overlaps a restore likely within a few seconds. Two seconds
+    // at least, and enough rounds however slowly a sanitizer build runs.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() < start + 2000.0
+           || (rounds < 200 && juce::Time::getMillisecondCounterHiRes() < start + 60000.0))
+    {
+        pumpMessages (1);
+        voiceEditor.timerCallback();
+    }
     running = false;
     host.join();
 
