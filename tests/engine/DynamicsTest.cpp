@@ -210,7 +210,8 @@ TEST (Dynamics, ComputersRunTogetherGiveWhatEachGivesAlone)
                 }
             if (spans[0].n + spans[1].n + spans[2].n == 0)
                 break;
-            voice::Dynamics::together (together[0], spans[0], together[1], spans[1], together[2], spans[2], rate);
+            voice::Dynamics::together ({ { { &together[0], spans[0] }, { &together[1], spans[1] }, { &together[2], spans[2] } } },
+                                       rate);
         }
 
         for (int k = 0; k < 3; ++k)

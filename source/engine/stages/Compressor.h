@@ -79,15 +79,16 @@ public:
         {
             const int length = std::min (spanLength, n - start);
             const auto s = (size_t) start;
-            Dynamics::together (fet, { &peak[s], amount + start, &fetGain[s], length },
-                                opto, { &peak[s], amount + start, &optoGain[s], length, idle },
-                                series, seriesSpan, sampleRate);
+            Dynamics::together ({ { { &fet, { &peak[s], amount + start, &fetGain[s], length } },
+                                    { &opto, { &peak[s], amount + start, &optoGain[s], length, idle } },
+                                    { &series, seriesSpan } } },
+                                sampleRate);
 
             for (size_t i = s; i < s + (size_t) length; ++i)
                 seriesInput[i] = peak[i] * fetGain[i];
             seriesSpan = { &seriesInput[s], &seriesAmount[s], &seriesGain[s], length, idle };
         }
-        Dynamics::together (fet, {}, opto, {}, series, seriesSpan, sampleRate);
+        Dynamics::together ({ { {}, {}, { &series, seriesSpan } } }, sampleRate);
 
         if (idle)
         {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 
 namespace voice
 {
@@ -35,91 +36,103 @@ float Dynamics::gain (float x, float amount, bool optical, double sampleRate) no
 
 void Dynamics::gains (const float* x, const float* amount, float* out, int n, bool optical, double sampleRate) noexcept
 {
-    // The other two places are left empty: nothing of theirs is read or written.
-    const Span none;
     for (int start = 0; start < n; start += span)
     {
-        const Span mine { x + start, amount + start, out + start, std::min (span, n - start) };
-        if (optical)
-            together (*this, none, *this, mine, *this, none, sampleRate);
-        else
-            together (*this, mine, *this, none, *this, none, sampleRate);
+        Lanes lanes;
+        lanes[optical ? 1 : 0] = { this, { x + start, amount + start, out + start, std::min (span, n - start) } };
+        together (lanes, sampleRate);
     }
 }
 
-void Dynamics::together (Dynamics& fet, const Span& f, Dynamics& a, const Span& sa, Dynamics& b, const Span& sb,
-                         double sampleRate) noexcept
+namespace
 {
-    assert (f.n <= span && sa.n <= span && sb.n <= span);
-    for (auto [computer, n] : { std::pair (&fet, f.n), std::pair (&a, sa.n), std::pair (&b, sb.n) })
-        if (n > 0)
-            computer->updateCoefficients (sampleRate);
+constexpr bool isOpticalLane (size_t lane) { return lane != 0; }
 
-    const int longest = std::max ({ f.n, sa.n, sb.n });
+// Calls step (std::integral_constant<size_t, k>) for each lane k in turn: a
+// loop over the lanes in which the compiler knows each lane's flavour.
+template <typename Step>
+void forEachLane (Step&& step)
+{
+    step (std::integral_constant<size_t, 0>());
+    step (std::integral_constant<size_t, 1>());
+    step (std::integral_constant<size_t, 2>());
+}
+} // namespace
 
+void Dynamics::together (const Lanes& lanes, double sampleRate) noexcept
+{
     // The states are followed in locals: as members, the compiler would store
     // and reload them on every sample in case the arrays written overlap them.
-    // Only the computers with samples store theirs back, as the empty places
-    // may name the same computer as a busy one.
-    float levelF = fet.detectorLevel, levelA = a.detectorLevel, levelB = b.detectorLevel;
+    std::array<int, 3> n {};
+    std::array<float, 3> level {}, slow {}, reduction {};
+    for (size_t k = 0; k < lanes.size(); ++k)
+    {
+        if (auto* d = lanes[k].computer; d != nullptr && lanes[k].span.n > 0)
+        {
+            assert (lanes[k].span.n <= span);
+            assert (k == 0 || d != lanes[0].computer);
+            d->updateCoefficients (sampleRate);
+            n[k] = lanes[k].span.n;
+            level[k] = d->detectorLevel;
+            slow[k] = d->slowReduction;
+            reduction[k] = d->gainReduction;
+        }
+    }
+    const int longest = *std::max_element (n.begin(), n.end());
+
     for (int i = 0; i < longest; ++i)
-    {
-        if (i < f.n)
-            fet.target[(size_t) i] = fet.detect<false> (levelF, f.x[i]);
-        if (i < sa.n)
-            a.target[(size_t) i] = a.detect<true> (levelA, sa.x[i]);
-        if (i < sb.n)
-            b.target[(size_t) i] = b.detect<true> (levelB, sb.x[i]);
-    }
-
-    fet.curve<false> (f.amount, f.n);
-    a.curve<true> (sa.amount, sa.n);
-    b.curve<true> (sb.amount, sb.n);
-
-    float slowA = a.slowReduction, slowB = b.slowReduction;
-    for (int i = 0; i < std::max (sa.n, sb.n); ++i)
-    {
-        if (i < sa.n)
+        forEachLane ([&] (auto lane)
         {
-            follow (slowA, a.target[(size_t) i], a.coefficients.slowAttack, a.coefficients.slowRelease);
-            a.release[(size_t) i] = slowA;
-        }
-        if (i < sb.n)
-        {
-            follow (slowB, b.target[(size_t) i], b.coefficients.slowAttack, b.coefficients.slowRelease);
-            b.release[(size_t) i] = slowB;
-        }
-    }
-    a.releaseTimes (sa.n);
-    b.releaseTimes (sb.n);
+            constexpr auto k = decltype (lane)::value;
+            if (i < n[k])
+                lanes[k].computer->target[(size_t) i]
+                    = lanes[k].computer->template detect<isOpticalLane (k)> (level[k], lanes[k].span.x[i]);
+        });
 
-    float reductionF = fet.gainReduction, reductionA = a.gainReduction, reductionB = b.gainReduction;
+    forEachLane ([&] (auto lane)
+    {
+        constexpr auto k = decltype (lane)::value;
+        if (n[k] > 0)
+            lanes[k].computer->template curve<isOpticalLane (k)> (lanes[k].span.amount, n[k]);
+    });
+
+    // Only the optical flavour has the slow follower that sets its release.
+    for (int i = 0; i < std::max (n[1], n[2]); ++i)
+        for (size_t k = 1; k < 3; ++k)
+            if (i < n[k])
+            {
+                auto& d = *lanes[k].computer;
+                follow (slow[k], d.target[(size_t) i], d.coefficients.slowAttack, d.coefficients.slowRelease);
+                d.release[(size_t) i] = slow[k];
+            }
+    for (size_t k = 1; k < 3; ++k)
+        if (n[k] > 0)
+            lanes[k].computer->releaseTimes (n[k]);
+
     for (int i = 0; i < longest; ++i)
-    {
-        if (i < f.n)
-            f.gains[i] = fet.reduce<false> (reductionF, fet.target[(size_t) i], 0.0f);
-        if (i < sa.n)
-            sa.gains[i] = a.reduce<true> (reductionA, a.target[(size_t) i], a.release[(size_t) i]);
-        if (i < sb.n)
-            sb.gains[i] = b.reduce<true> (reductionB, b.target[(size_t) i], b.release[(size_t) i]);
-    }
-
-    for (const auto* s : { &f, &sa, &sb })
-        if (! s->statesOnly)
-            toGains (s->gains, s->n);
-
-    const auto keep = [] (Dynamics& d, int n, float level, float slow, float reduction)
-    {
-        if (n > 0)
+        forEachLane ([&] (auto lane)
         {
-            d.detectorLevel = level;
-            d.slowReduction = slow;
-            d.gainReduction = reduction;
+            constexpr auto k = decltype (lane)::value;
+            if (i < n[k])
+            {
+                auto& d = *lanes[k].computer;
+                lanes[k].span.gains[i] = d.template reduce<isOpticalLane (k)> (
+                    reduction[k], d.target[(size_t) i], isOpticalLane (k) ? d.release[(size_t) i] : 0.0f);
+            }
+        });
+
+    for (size_t k = 0; k < lanes.size(); ++k)
+    {
+        if (n[k] > 0)
+        {
+            if (! lanes[k].span.statesOnly)
+                toGains (lanes[k].span.gains, n[k]);
+            auto& d = *lanes[k].computer;
+            d.detectorLevel = level[k];
+            d.slowReduction = slow[k];
+            d.gainReduction = reduction[k];
         }
-    };
-    keep (fet, f.n, levelF, fet.slowReduction, reductionF);
-    keep (a, sa.n, levelA, slowA, reductionA);
-    keep (b, sb.n, levelB, slowB, reductionB);
+    }
 }
 
 // Detector: a peak (FET) or power (optical) follower.

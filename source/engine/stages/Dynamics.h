@@ -40,11 +40,20 @@ public:
         bool statesOnly = false;
     };
 
-    // A FET computer and two optical ones, each on a span of its own: the
-    // same gains as gains() gives each, with the serial followers of all
-    // three stepping in shared loops so that the core overlaps their waits.
-    static void together (Dynamics& fet, const Span& fetSpan, Dynamics& opticalA, const Span& spanA,
-                          Dynamics& opticalB, const Span& spanB, double sampleRate) noexcept;
+    // A computer and its part of a span. A lane without a computer, or with
+    // no samples, is left alone.
+    struct Lane
+    {
+        Dynamics* computer = nullptr;
+        Span span;
+    };
+
+    // Lane 0 holds a FET computer, lanes 1 and 2 optical ones, three distinct
+    // computers, each on a span of its own: the same gains as gains() gives
+    // each, with the serial followers of all three stepping in shared loops
+    // so that the core overlaps their waits.
+    using Lanes = std::array<Lane, 3>;
+    static void together (const Lanes& lanes, double sampleRate) noexcept;
 
     void reset() noexcept { detectorLevel = gainReduction = slowReduction = 0.0f; }
 
