@@ -266,11 +266,8 @@ struct Hosting
     const LV2_Descriptor* descriptor = nullptr;
 };
 
-juce::Result checkReactivation (const juce::File& library, const juce::File& input)
+juce::Result checkReactivation (const Hosting& hosting)
 {
-    Hosting hosting;
-    if (auto result = hosting.load (library, input); result.failed())
-        return result;
     const auto& samples = hosting.audio.samples;
 
     Lv2Instance instance (*hosting.descriptor, hosting.audio.sampleRate);
@@ -293,11 +290,8 @@ juce::Result checkReactivation (const juce::File& library, const juce::File& inp
     return juce::Result::ok();
 }
 
-juce::Result checkLongBlocks (const juce::File& library, const juce::File& input)
+juce::Result checkLongBlocks (const Hosting& hosting)
 {
-    Hosting hosting;
-    if (auto result = hosting.load (library, input); result.failed())
-        return result;
     const auto& samples = hosting.audio.samples;
 
     Lv2Instance keepsToItsBlocks (*hosting.descriptor, hosting.audio.sampleRate);
@@ -334,12 +328,14 @@ int main (int argc, char* argv[])
         printParameters();
         result = juce::Result::ok();
     }
-    else if (argc == 4 && command == "reactivate")
-        result = checkReactivation (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
-                                    juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
-    else if (argc == 4 && command == "longblocks")
-        result = checkLongBlocks (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
-                                  juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+    else if (argc == 4 && (command == "reactivate" || command == "longblocks"))
+    {
+        Hosting hosting;
+        result = hosting.load (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]),
+                               juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
+        if (result.wasOk())
+            result = command == "reactivate" ? checkReactivation (hosting) : checkLongBlocks (hosting);
+    }
     else if (command == "state")
     {
         juce::StringArray assignments;
