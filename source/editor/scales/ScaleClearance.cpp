@@ -28,14 +28,14 @@ juce::String singleLine (const juce::String& name)
 //==============================================================================
 // Clearance geometry, in canvas pixels.
 
-// Layout units to canvas pixels, as a float constant: label anchors, knob
-// centres and radii of the check are computed with it.
-constexpr float pixelsPerUnit = 112.35956f;
+// Layout units to canvas pixels as one float factor: label anchors, knob
+// centres and radii of the check are scaled by it in a single multiplication.
+constexpr float pixelsPerUnit = canvasLength (1.0f);
 
 juce::Point<float> anchorPoint (const juce::var& center)
 {
-    return { ((float) arrayNumber (center, 0) + 8.9f) * pixelsPerUnit,
-             (5.696f - (float) arrayNumber (center, 1)) * pixelsPerUnit };
+    return { ((float) arrayNumber (center, 0) + (float) originFromLeft) * pixelsPerUnit,
+             ((float) originFromTop - (float) arrayNumber (center, 1)) * pixelsPerUnit };
 }
 
 float distanceToBox (juce::Point<float> point, juce::Rectangle<float> box)

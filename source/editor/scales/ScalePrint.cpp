@@ -16,8 +16,8 @@ constexpr int optoModel = 1;
 
 juce::Point<float> canvasPoint (const juce::var& center)
 {
-    return { (float) ((arrayNumber (center, 0) + 8.9) * 2000.0 / 17.8),
-             (float) ((5.696 - arrayNumber (center, 1)) * 2000.0 / 17.8) };
+    // In double, then narrowed: the printed pixels depend on the rounding.
+    return { (float) canvasX (arrayNumber (center, 0)), (float) canvasY (arrayNumber (center, 1)) };
 }
 
 juce::Point<float> pointAtAngle (juce::Point<float> centre, float radius, float angle)
