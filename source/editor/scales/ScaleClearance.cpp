@@ -553,8 +553,9 @@ bool scaleClearancesValid (const juce::var& layout, juce::String& problems)
                     lines << "Legend touches physical knob: " << text << " / " << knob.parameter << "\n";
         }
 
+    const bool valid = lines.getDataSize() == 0;
     problems << lines.toUTF8();
-    return problems.isEmpty();
+    return valid;
 }
 
 juce::StringArray layoutDocumentProblems (const juce::var& document)

@@ -9,12 +9,12 @@
 // it. Message thread only: boxes are measured with the hardware font.
 namespace hardware
 {
-// Appends one line ending in "\n" for every scale number outside its module's
-// padded rectangle, every pair of numbers closer than 2 canvas pixels, every
-// number reaching into its own tick ring, every number touching a legend and
-// every legend reaching a physical knob. True exactly when problems is empty
-// afterwards. The layout object must come from a document that
-// layoutDocumentProblems accepts.
+// Appends one line ending in "\n" to problems for every scale number outside
+// its module's padded rectangle, every pair of numbers closer than 2 canvas
+// pixels, every number reaching into its own tick ring, every number touching
+// a legend and every legend reaching a physical knob. True exactly when it
+// appended nothing, whatever problems held before. The layout object must
+// come from a document that layoutDocumentProblems accepts.
 bool scaleClearancesValid (const juce::var& layout, juce::String& problems);
 
 // The largest layout document file that is read and checked.
