@@ -1,7 +1,6 @@
 #include "VoiceEditor.h"
 
 #include "art/ArtResources.h"
-#include "scales/ScaleClearance.h"
 #include "scales/ScalePrint.h"
 
 namespace
@@ -64,11 +63,6 @@ void VoiceEditor::paintOverChildren (juce::Graphics& g)
 {
     g.addTransform (canvasTransform());
     hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"));
-}
-
-bool VoiceEditor::scaleClearancesValid (juce::String& problems) const
-{
-    return hardware::scaleClearancesValid (layout, problems);
 }
 
 void VoiceEditor::resized()

@@ -38,10 +38,6 @@ public:
     // file systems refuse, in the preset folder.
     juce::File suggestedPresetFile() const;
 
-    // Checks that the printed scales and legends of the layout have room;
-    // appends one line per problem.
-    bool scaleClearancesValid (juce::String& problems) const;
-
     struct Rotary : juce::Slider
     {
         juce::String id;

@@ -1,3 +1,4 @@
+#include "ChoiceFrequencies.h"
 #include "StableBool.h"
 #include "VoiceProcessor.h"
 
@@ -40,9 +41,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout VoiceProcessor::layout()
 
 namespace
 {
-// Frequencies in Hz behind the stepped choices, index for index with their texts.
+// The frequency of a stepped choice at its raw index.
 template <size_t size>
-float lookUp (const float (&table)[size], float rawIndex)
+float lookUp (const std::array<float, size>& table, float rawIndex)
 {
     // Truncate toward zero; anything below the first index (or not a number) is the first entry.
     const float truncated = std::trunc (rawIndex);
@@ -54,9 +55,9 @@ float lookUp (const float (&table)[size], float rawIndex)
 
 voice::Settings VoiceProcessor::settings() const
 {
-    static constexpr float lows[] { 20, 30, 60, 100, 120, 200, 400 };
-    static constexpr float mids[] { 800, 1500, 2000, 3000, 4000, 5000 };
-    static constexpr float highs[] { 3000, 4000, 5000, 8000, 10000, 12000, 16000, 20000 };
+    static constexpr auto lows = param::choiceFrequencies<param::bodyFreq>();
+    static constexpr auto mids = param::choiceFrequencies<param::clarityFreq>();
+    static constexpr auto highs = param::choiceFrequencies<param::topFreq>();
 
     float raw[param::count];
     for (size_t i = 0; i < param::count; ++i)

@@ -78,7 +78,6 @@ bool VoiceProcessor::producesMidi() const { return false; }
 juce::AudioProcessorEditor* VoiceProcessor::createEditor() { return new VoiceEditor (*this); }
 bool VoiceProcessor::hasEditor() const { return true; }
 
-int VoiceProcessor::getNumPrograms() { return 4; }
 int VoiceProcessor::getCurrentProgram() { return currentProgram; }
 void VoiceProcessor::changeProgramName (int, const juce::String&) {}
 

@@ -65,7 +65,7 @@ public:
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<float> compReduction { 0.0f };
     std::atomic<float> dsReduction { 0.0f };
-    std::atomic<int> currentProgram { 0 }; // last selected factory program, 0..3
+    std::atomic<int> currentProgram { 0 }; // last selected factory program, below getNumPrograms()
 
 private:
     void process (juce::AudioBuffer<float>& buffer, bool hostBypass);

@@ -37,6 +37,11 @@ constexpr int programCount = (int) std::size (programs);
 bool isProgram (int index) { return index >= 0 && index < programCount; }
 } // namespace
 
+int VoiceProcessor::getNumPrograms()
+{
+    return programCount;
+}
+
 void VoiceProcessor::setCurrentProgram (int index)
 {
     if (! isProgram (index))

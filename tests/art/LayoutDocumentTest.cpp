@@ -156,7 +156,7 @@ TEST (LayoutDocument, ChoicesAreButtonRowsOrSelectors)
         EXPECT_EQ (art["style"].toString(), "lever");
         EXPECT_DOUBLE_EQ ((double) art["radius"], 0.29);
         EXPECT_DOUBLE_EQ ((double) art["angle"], -0.5);
-        EXPECT_EQ ((int) parameters()[id]["visible_start"], juce::String (id) == "bodyFreq" ? 3 : 0);
+        EXPECT_EQ ((int) parameters()[id]["visible_start"], juce::String (id) == "bodyFreq" ? hardware::bodyFreqFirstDetentOption : 0);
     }
     expectNumbers (parameters()["topFreq"]["center"], { 1.705, 1.36 });
     expectNumbers (parameters()["topFreq"]["size"], { 0.7, 0.7 });

@@ -53,13 +53,30 @@ TEST (ScaleClearance, EmbeddedDocumentPasses)
     EXPECT_EQ (clearanceProblems (embeddedDocument()["layout"]), "");
 }
 
-TEST (ScaleClearance, EmptyArraysPassAndEarlierTextFails)
+TEST (ScaleClearance, EmptyArraysPass)
 {
     EXPECT_EQ (clearanceProblems (layoutOf ({})), "");
+}
 
-    juce::String problems = "earlier\n";
-    EXPECT_FALSE (hardware::scaleClearancesValid (layoutOf ({}), problems));
-    EXPECT_EQ (problems, "earlier\n");
+TEST (ScaleClearance, EarlierTextOfTheCallerIsKeptAndDoesNotCount)
+{
+    const struct
+    {
+        const char* what;
+        juce::var layout;
+        bool valid;
+        const char* appended;
+    } cases[] {
+        { "nothing wrong", layoutOf ({}), true, "" },
+        { "one problem", layoutOf ({ at (1.0, "drive") }), false, "Scale outside padded module: drive 50\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String problems = "earlier\n";
+        EXPECT_EQ (hardware::scaleClearancesValid (c.layout, problems), c.valid) << c.what;
+        EXPECT_EQ (problems, juce::String ("earlier\n") + c.appended) << c.what;
+    }
 }
 
 TEST (ScaleClearance, OneLinePerProblem)

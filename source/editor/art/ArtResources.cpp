@@ -142,7 +142,8 @@ juce::Rectangle<int> world (const juce::var& center, const juce::var& size)
 
     // Computed in double, narrowed to float, then rounded halves-to-even as
     // juce::roundToInt does on its own, so the edges match the art's table.
-    const auto toPixels = [] (double units) { return juce::roundToInt ((float) (units * 2000.0 / 17.8)); };
-    return { toPixels (cx - w * 0.5 + 8.9), toPixels (5.696 - cy - h * 0.5), toPixels (w), toPixels (h) };
+    const auto toPixels = [] (double pixels) { return juce::roundToInt ((float) pixels); };
+    return { toPixels (canvasX (cx - w * 0.5)), toPixels (canvasLength (originFromTop - cy - h * 0.5)),
+             toPixels (canvasLength (w)), toPixels (canvasLength (h)) };
 }
 } // namespace hardware

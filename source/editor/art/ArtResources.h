@@ -1,14 +1,13 @@
 #pragma once
 
+#include "LayoutUnits.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 
 // The compiled-in art, font and layout document, found by their original
-// file names, and the mapping from layout units to canvas pixels.
-//
-// Layout units: origin at the canvas centre, x to the right, y upward, one
-// unit = 2000 / 17.8 canvas pixels. The canvas is 2000 x 1280 pixels, y down.
+// file names, and layout rectangles as canvas pixels.
 namespace hardware
 {
 // The resource's bytes and size, or null and 0 when no resource has exactly

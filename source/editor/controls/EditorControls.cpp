@@ -18,9 +18,6 @@ juce::String parameterName (VoiceProcessor& processor, const juce::String& id)
 constexpr float rotaryStart = juce::MathConstants<float>::pi - 2.35f;
 constexpr float rotaryEnd = juce::MathConstants<float>::pi + 2.35f;
 
-// The first three body frequencies have no detent on the selector's art.
-constexpr int bodyFreqHiddenOptions = 3;
-
 // The compressor module: its knobs, switch and keys change art with the model.
 juce::Rectangle<int> compressorModuleArea()
 {
@@ -63,7 +60,7 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
     box.setTitle (name);
 
     for (int k = 0; k < options.size(); ++k)
-        if (! (bodyFreq && k < bodyFreqHiddenOptions))
+        if (! (bodyFreq && k < hardware::bodyFreqFirstDetentOption))
             box.addItem (options[k].toString(), k + 1);
 
     canvas.addChildComponent (box);
@@ -80,14 +77,14 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
         box.valueAttachment = std::make_unique<juce::ParameterAttachment> (*parameter, [&box, options] (float value)
         {
             const auto n = juce::roundToInt (value);
-            if (n >= bodyFreqHiddenOptions)
+            if (n >= hardware::bodyFreqFirstDetentOption)
                 box.setSelectedId (n + 1, juce::dontSendNotification);
             else
                 box.setText (options[juce::jmax (n, 0)].toString(), juce::dontSendNotification);
         });
         box.onChange = [&box]
         {
-            if (box.getSelectedId() > bodyFreqHiddenOptions)
+            if (box.getSelectedId() > hardware::bodyFreqFirstDetentOption)
                 box.valueAttachment->setValueAsCompleteGesture ((float) (box.getSelectedId() - 1));
         };
         box.valueAttachment->sendInitialUpdate();
@@ -233,9 +230,10 @@ void VoiceEditor::synchroniseChoices()
         if (choice->selector != nullptr && value != choice->lastValue) // a NaN is always new
         {
             choice->lastValue = value;
+            const auto detentSteps = (float) (choice->getNumItems() - 1);
             choice->selector->position = choice->id == "bodyFreq"
-                ? juce::jlimit (0.0f, 1.0f, (value - (float) bodyFreqHiddenOptions) / 3.0f)
-                : value / (float) (choice->getNumItems() - 1);
+                ? juce::jlimit (0.0f, 1.0f, (value - (float) hardware::bodyFreqFirstDetentOption) / detentSteps)
+                : value / detentSteps;
             choice->selector->setTitle (parameterName (processor, choice->id) + ": " + choice->getText());
             repaintCanvasRect (choice->selector->getBounds().expanded (25));
         }

@@ -32,7 +32,8 @@ void VoiceEditor::paint (juce::Graphics& g)
 
     g.setColour (hardware::cream);
     g.setFont (hardware::hardwareFont (12.0f));
-    g.drawText ("v1.0.0", hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
+    g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
+                hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
                 juce::Justification::centred, true);
 
     const auto meters = layout["meters"];

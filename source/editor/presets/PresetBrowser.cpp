@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int factoryPrograms = 4;
 constexpr int firstUserItemId = 100;
 constexpr int messageTicks = 150; // five seconds at 30 Hz
 constexpr const char* removedFromNames = "/\\:*?\"<>|";
@@ -27,7 +26,7 @@ void VoiceEditor::refreshPresets()
 
     presetBox.clear (juce::dontSendNotification);
     presetBox.addSectionHeading ("Factory");
-    for (int i = 0; i < factoryPrograms; ++i)
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
         presetBox.addItem (processor.getProgramName (i), i + 1);
 
     if (! presetFiles.isEmpty())
@@ -40,7 +39,7 @@ void VoiceEditor::refreshPresets()
 
 void VoiceEditor::selectPreset (int itemId)
 {
-    if (itemId >= 1 && itemId <= factoryPrograms)
+    if (itemId >= 1 && itemId <= processor.getNumPrograms())
         processor.setCurrentProgram (itemId - 1);
     else if (itemId >= firstUserItemId && itemId - firstUserItemId < presetFiles.size())
         showPresetResult (library.load (presetFiles[itemId - firstUserItemId]));
@@ -68,6 +67,7 @@ void VoiceEditor::showPresetResult (const juce::Result& result)
 void VoiceEditor::browsePreset (int delta)
 {
     const auto n = presetFiles.size();
+    const auto factoryPrograms = processor.getNumPrograms();
     const auto origin = presetOrigin (processor);
 
     int current = -1;

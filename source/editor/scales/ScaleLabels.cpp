@@ -53,8 +53,8 @@ std::vector<ScaleLabel> scaleLabels (const juce::var& scale, float extra)
 
         const auto width = font.getStringWidthFloat (text) + 2.0f;
         const auto height = font.getHeight() * 1.16f;
-        const juce::Point<float> centre { (labelRadius * std::sin (angle) + cx + 8.9f) * 2000.0f / 17.8f,
-                                          ((5.696f - cy) - labelRadius * std::cos (angle)) * 2000.0f / 17.8f };
+        const juce::Point<float> centre { canvasX (labelRadius * std::sin (angle) + cx),
+                                          canvasLength ((float) originFromTop - cy - labelRadius * std::cos (angle)) };
 
         labels.push_back ({ { centre.x - width / 2.0f, centre.y - height / 2.0f, width, height },
                             centre,

@@ -16,9 +16,6 @@ namespace hardware
 inline constexpr float scaleSweep = 4.7f;
 inline constexpr float scaleStart = -2.35f;
 
-// A length in layout units as canvas pixels (one unit = 2000 / 17.8 pixels).
-inline float canvasLength (float layoutUnits) { return layoutUnits * 2000.0f / 17.8f; }
-
 // One labelled value of a scale, in canvas pixels.
 struct ScaleLabel
 {

@@ -2,6 +2,8 @@
 
 #include "ScaleLabels.h"
 #include "../look/HardwareFonts.h"
+#include "../look/HardwareSelector.h"
+#include "../../processor/ChoiceFrequencies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +18,8 @@ constexpr int optoModel = 1;
 
 juce::Point<float> canvasPoint (const juce::var& center)
 {
-    return { (float) ((arrayNumber (center, 0) + 8.9) * 2000.0 / 17.8),
-             (float) ((5.696 - arrayNumber (center, 1)) * 2000.0 / 17.8) };
+    // In double, then narrowed: the printed pixels depend on the rounding.
+    return { (float) canvasX (arrayNumber (center, 0)), (float) canvasY (arrayNumber (center, 1)) };
 }
 
 juce::Point<float> pointAtAngle (juce::Point<float> centre, float radius, float angle)
@@ -72,17 +74,13 @@ void paintLegend (juce::Graphics& g, const juce::var& label, int compModel)
     g.drawText (text, box, leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, false);
 }
 
-// The selector's art shows the options from 100 Hz up; a lower option rests
-// on the first detent, which then reads the selected frequency.
+// An option below the selector's first detent rests on that detent, which
+// then reads the selected frequency.
 float bodyFreqExtraValue (int bodyFreqIndex)
 {
-    switch (bodyFreqIndex)
-    {
-        case 0:  return 20.0f;
-        case 1:  return 30.0f;
-        case 2:  return 60.0f;
-        default: return -1.0f;
-    }
+    static constexpr auto frequencies = param::choiceFrequencies<param::bodyFreq>();
+    const bool belowFirstDetent = 0 <= bodyFreqIndex && bodyFreqIndex < bodyFreqFirstDetentOption;
+    return belowFirstDetent ? frequencies[(size_t) bodyFreqIndex] : -1.0f;
 }
 
 void paintScale (juce::Graphics& g, const juce::var& scale, int compModel, int bodyFreqIndex)

@@ -9,8 +9,8 @@ namespace hardware
 // g must already carry the canvas transform. compModel is the compressor
 // model's index (0 FET, 1 Opto, 2 Series), which retitles the compressor and
 // darkens its print on the light Opto panel; bodyFreqIndex is the body
-// frequency selector's index, whose low options 0..2 (20, 30, 60 Hz) are
-// printed at its first detent. Only legends and scales that meet the clip
+// frequency selector's index, whose options below bodyFreqFirstDetentOption
+// are printed at its first detent. Only legends and scales that meet the clip
 // region are laid out and drawn.
 void paintLegendsAndScales (juce::Graphics& g, const juce::var& layout, int compModel, int bodyFreqIndex);
 } // namespace hardware
