@@ -158,9 +158,10 @@ TEST (ArtResources, SegmentsTooShortForTheirFieldsAreRefused)
     const auto jpeg = [&] (bool withFrame, std::initializer_list<unsigned char> segment)
     {
         std::vector<unsigned char> bytes { 0xff, 0xd8 };
-        if (withFrame)
-            bytes.insert (bytes.end(), frameHeader.begin(), frameHeader.end());
-        bytes.insert (bytes.end(), segment);
+        for (auto byte : withFrame ? frameHeader : std::vector<unsigned char>())
+            bytes.push_back (byte);
+        for (auto byte : segment)
+            bytes.push_back (byte);
         return bytes;
     };
 
