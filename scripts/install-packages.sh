@@ -14,6 +14,7 @@ packages=(
     valgrind python3
     lv2file lilv-utils serdi
     ardour
+    dpkg-dev lintian
 )
 
 missing=()

@@ -9,7 +9,9 @@
 namespace
 {
 const char* const usageText =
-    "quillarex-host: a headless VST3 host for Quillarex\n"
+    "quillarex-host " QUILLAREX_VERSION ": a headless VST3 host for Quillarex\n"
+    "\n"
+    "Usage:\n"
     "  quillarex-host info BUNDLE\n"
     "  quillarex-host programs BUNDLE\n"
     "  quillarex-host render BUNDLE IN.wav OUT.wav [--program N | --preset FILE] [--set ID=VALUE ...] [--block N]\n"
@@ -17,7 +19,41 @@ const char* const usageText =
     "  quillarex-host state BUNDLE --load FILE\n"
     "  quillarex-host snapshot BUNDLE OUT.png [--width W] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "  quillarex-host show BUNDLE [--seconds S] [--width W] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
-    "See docs/host.md.\n";
+    "  quillarex-host help | --help\n"
+    "  quillarex-host version | --version\n"
+    "\n"
+    "BUNDLE is a Quillarex.vst3 folder, for example /usr/lib/vst3/Quillarex.vst3\n"
+    "or ~/.vst3/Quillarex.vst3.\n"
+    "\n"
+    "Commands:\n"
+    "  info      name, vendor, version, layouts, latency, parameters and programs\n"
+    "  programs  the factory programs, index and name\n"
+    "  render    process a mono or stereo WAV file at its own rate; writes a 32-bit\n"
+    "            float WAV of the same length (not tail-flushed) and prints peaks,\n"
+    "            latency and the real-time factor\n"
+    "  state     --save writes the instance's state as a host stores it in a project;\n"
+    "            --load restores such a file and prints the parameter values\n"
+    "  snapshot  open the editor, let it run 1.5 s and write the window as a PNG\n"
+    "  show      open the editor in a window for S seconds, then print the values\n"
+    "\n"
+    "Options:\n"
+    "  --program N     apply factory program N (0 to 3) first\n"
+    "  --preset FILE   apply a user preset (.qxpreset) first instead\n"
+    "  --set ID=VALUE  set a parameter in its own units (%, dB, Hz, choice index,\n"
+    "                  0 or 1); repeat for more; IDs are listed by info\n"
+    "  --block N       block size for render (default 512, at most 65536)\n"
+    "  --width W       editor width in pixels (default 1600, 1100 to 1864)\n"
+    "  --input IN.wav  play a file through the plug-in while the editor runs\n"
+    "  --seconds S     how long show keeps the window open (default 10)\n"
+    "\n"
+    "Example, batch-rendering every WAV file in a folder:\n"
+    "  for f in takes/*.wav; do\n"
+    "      quillarex-host render /usr/lib/vst3/Quillarex.vst3 \"$f\" \"out/${f##*/}\" --program 2\n"
+    "  done\n"
+    "\n"
+    "Errors print one line starting with \"quillarex-host:\" and exit with status 1.\n"
+    "The editor commands start a virtual display (Xvfb) when none is set.\n"
+    "See quillarex-host(1).\n";
 
 juce::Result runCommand (const CommandLine& commandLine)
 {
@@ -31,6 +67,12 @@ juce::Result runCommand (const CommandLine& commandLine)
     if (commandLine.command == "help" || commandLine.command == "--help")
     {
         std::cout << usageText;
+        return juce::Result::ok();
+    }
+
+    if (commandLine.command == "version" || commandLine.command == "--version")
+    {
+        std::cout << "quillarex-host " QUILLAREX_VERSION "\n";
         return juce::Result::ok();
     }
 

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Makes the release artifacts in dist/: the Debian package and its debug
+# symbols, the per-user tarball, the Windows zip once a Windows build exists,
+# and SHA256SUMS. docs/packaging.md describes them.
+#   scripts/package.sh                    builds build/ (Release), writes dist/
+#   scripts/package.sh BUILD_DIR OUT_DIR  packages a finished build (the tests)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+
+if [ $# -eq 0 ]; then
+    bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 quillarex-host
+    build=$src/build out=$src/dist
+elif [ $# -eq 2 ]; then
+    build=$(cd "$1" && pwd) out=$2
+else
+    echo "usage: scripts/package.sh [BUILD_DIR OUT_DIR]" >&2
+    exit 2
+fi
+for tool in dpkg-shlibdeps lintian; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-packages.sh)" >&2; exit 1; }
+done
+
+version=$(cat "$build/quillarex-version.txt")
+maintainer="Fennoquart <packages@fennoquart.com>"
+vst3=$build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
+lv2=$build/Quillarex_artefacts/Release/LV2/Quillarex.lv2
+host=$build/tools/host/quillarex-host
+# Files carry the date of the commit, not of the packing.
+export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$out"
+mkdir -p "$out"
+umask 022
+
+# --- The installed tree, stripped -------------------------------------------
+
+# Laid out as Debian's tools expect: debian/control beside debian/<package>.
+root=$work/debian/quillarex
+mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" \
+         "$root/usr/share/doc/quillarex" "$root/usr/share/man/man1"
+cp -R "$vst3" "$root/usr/lib/vst3/"
+cp -R "$lv2" "$root/usr/lib/lv2/"
+cp "$host" "$root/usr/bin/"
+find "$root" -type d -exec chmod 755 {} +
+find "$root" -type f -exec chmod 644 {} +
+chmod 755 "$root/usr/bin/quillarex-host"
+
+binaries=(usr/lib/vst3/Quillarex.vst3/Contents/x86_64-linux/Quillarex.so
+          usr/lib/lv2/Quillarex.lv2/libQuillarex.so
+          usr/bin/quillarex-host)
+
+# Debug symbols go to a -dbgsym package under their build IDs, where gdb
+# finds them; the art is data in .rodata, which strip leaves alone.
+dbg=$work/debian/quillarex-dbgsym
+build_ids=()
+echo "Sizes before and after stripping:"
+for binary in "${binaries[@]}"; do
+    file=$root/$binary
+    id=$(readelf -n "$file" | awk '/Build ID:/ { print $3 }')
+    [ -n "$id" ] || { echo "$binary has no build ID" >&2; exit 1; }
+    build_ids+=("$id")
+    debug=$dbg/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    mkdir -p "$(dirname "$debug")"
+    before=$(stat -c %s "$file")
+    objcopy --only-keep-debug --compress-debug-sections "$file" "$debug"
+    chmod 644 "$debug"
+    case $binary in
+        *.so) strip --remove-section=.comment --remove-section=.note --strip-unneeded "$file" ;;
+        *)    strip --remove-section=.comment --remove-section=.note "$file" ;;
+    esac
+    objcopy --add-gnu-debuglink="$debug" "$file"
+    awk -v b="$binary" -v x="$before" -v y="$(stat -c %s "$file")" -v z="$(stat -c %s "$debug")" \
+        'BEGIN { printf "  %-55s %5.1f MiB -> %4.1f MiB (symbols %.1f MiB)\n", b, x / 1048576, y / 1048576, z / 1048576 }'
+done
+
+# --- Documentation ----------------------------------------------------------
+
+doc=$root/usr/share/doc/quillarex
+{ cat packaging/copyright; cat art/Figtree-OFL.txt; } >"$doc/copyright"
+gzip -9n <README.md >"$doc/README.md.gz"
+gzip -9n <docs/host.md >"$doc/host.md.gz"
+date_rfc=$(date -u -R -d "@$SOURCE_DATE_EPOCH")
+printf 'quillarex (%s) stable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
+    "$version" "$version" "$maintainer" "$date_rfc" | gzip -9n >"$doc/changelog.gz"
+sed "s/@VERSION@/$version/" packaging/quillarex-host.1 | gzip -9n >"$root/usr/share/man/man1/quillarex-host.1.gz"
+mkdir -p "$root/usr/share/lintian/overrides"
+cp packaging/lintian/quillarex "$root/usr/share/lintian/overrides/"
+find "$root/usr/share" -type f -exec chmod 644 {} +
+
+# --- Depends ----------------------------------------------------------------
+
+# dpkg-shlibdeps reads a package description; a minimal one will do.
+printf 'Source: quillarex\n\nPackage: quillarex\nArchitecture: amd64\n' >"$work/debian/control"
+depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]/#/-edebian/quillarex/}" | sed -n 's/^shlibs:Depends=//p')
+# The framework opens the X11 libraries with dlopen when a window is made, so
+# no binary names them; the editor needs them all.
+for soname in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrender.so.1 libXrandr.so.2; do
+    path=$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ && !found++ { print $NF }')
+    [ -n "$path" ] || { echo "$soname is not installed (scripts/install-packages.sh)" >&2; exit 1; }
+    package=$(dpkg -S "$(readlink -f "$path")" | cut -d: -f1)
+    # grep -c, not -q, after a pipe: -q stops reading, and under pipefail the
+    # writer's broken pipe would count as a failure.
+    tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -xFc "$package" >/dev/null || depends="$depends, $package"
+done
+
+# --- quillarex_<version>_amd64.deb and its -dbgsym --------------------------
+
+(cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
+cat >"$root/DEBIAN/control" <<EOF
+Package: quillarex
+Version: $version
+Architecture: amd64
+Maintainer: $maintainer
+Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
+Depends: $depends
+Section: sound
+Priority: optional
+Homepage: https://fennoquart.com/plugins/quillarex
+Description: vocal channel strip audio plug-in (VST3 and LV2)
+ Quillarex is a vocal channel strip for audio workstations: a preamp with
+ three characters and tape saturation at 4x oversampling, a compressor with
+ FET, opto and series modes, a stepped tone equaliser, a de-esser, an air
+ band, trims, mix and bypass, behind a photographed hardware panel.
+ .
+ The VST3 bundle is installed into /usr/lib/vst3 and the LV2 bundle into
+ /usr/lib/lv2, where Linux hosts look for plug-ins. The command-line host
+ quillarex-host renders WAV files through the plug-in, for batch work.
+EOF
+# gzip, not xz: the art is JPEG and PNG, xz saved 6 % and took two minutes.
+dpkg-deb --root-owner-group -Zgzip --build "$root" "$out/quillarex_${version}_amd64.deb" >/dev/null
+
+mkdir -p "$dbg/usr/share/doc" "$dbg/usr/share/lintian/overrides" "$dbg/DEBIAN"
+ln -s quillarex "$dbg/usr/share/doc/quillarex-dbgsym"
+install -m 644 packaging/lintian/quillarex-dbgsym "$dbg/usr/share/lintian/overrides/"
+find "$dbg" -type d -exec chmod 755 {} +
+(cd "$dbg" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$dbg/DEBIAN/md5sums"
+cat >"$dbg/DEBIAN/control" <<EOF
+Package: quillarex-dbgsym
+Source: quillarex
+Version: $version
+Architecture: amd64
+Maintainer: $maintainer
+Installed-Size: $(du -sk --exclude=DEBIAN "$dbg" | cut -f1)
+Depends: quillarex (= $version)
+Section: debug
+Priority: optional
+Homepage: https://fennoquart.com/plugins/quillarex
+Description: debug symbols for quillarex
+Build-Ids: ${build_ids[*]}
+EOF
+dpkg-deb --root-owner-group -Zgzip --build "$dbg" "$out/quillarex-dbgsym_${version}_amd64.deb" >/dev/null
+
+# --- quillarex-<version>-linux-x86_64.tar.gz: a per-user install ------------
+
+name=quillarex-$version-linux-x86_64
+tree=$work/$name
+mkdir -p "$tree"
+cp -R "$root/usr/lib/vst3/Quillarex.vst3" "$root/usr/lib/lv2/Quillarex.lv2" "$tree/"
+cp README.md "$tree/"
+cp "$doc/copyright" "$tree/COPYRIGHT.txt"
+cp art/Figtree-OFL.txt "$tree/"
+cp packaging/linux/install.sh packaging/linux/uninstall.sh "$tree/"
+chmod 755 "$tree/install.sh" "$tree/uninstall.sh"
+tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+    -cf - "$name" | gzip -9n >"$out/$name.tar.gz"
+
+# --- The Windows zip ----------------------------------------------------------
+
+echo "quillarex-$version-windows-x86_64.zip: skipped: Quillarex has no Windows build yet" \
+     "(it is built and tested on Linux only; docs/packaging.md says what the zip will hold)"
+
+# --- Checks and sums ----------------------------------------------------------
+
+echo "Depends: $depends"
+# Overrides shipped in the package explain each tag kept; docs/packaging.md
+# says why.
+lintian --fail-on error,warning,info --display-info "$out"/*.deb
+echo "lintian: clean (errors, warnings and info)"
+floor=$(for b in "${binaries[@]}"; do objdump -T "$root/$b"; done |
+        grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
+echo "Newest glibc symbol version used: $floor"
+
+(cd "$out" && sha256sum -- *.deb *.tar.gz >SHA256SUMS)
+echo "Artifacts in $out:"
+(cd "$out" && ls -l)

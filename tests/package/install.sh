@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The release artifacts installed as a user installs them. scripts/package.sh
+# packs the finished build; the .deb is installed with apt-get, found where
+# hosts look, rendered through and purged; the tarball is installed into a
+# temporary home with its install.sh and removed with its uninstall.sh. Each
+# render must equal the build tree's to the bit. The machine is left as it was,
+# also when a check fails.
+#   install.sh SOURCE_DIR BUILD_DIR BUILD_TYPE LV2_URI
+set -euo pipefail
+export LC_ALL=C
+src=$1 build=$2 build_type=$3 uri=$4
+
+[ "$build_type" = Release ] || { echo "SKIPPED: releases are made from a Release build"; exit 77; }
+[ "$(id -u)" -eq 0 ] || { echo "SKIPPED: installs a system package, which needs root"; exit 77; }
+if dpkg-query -W -f='${Status}' quillarex 2>/dev/null | grep -c ' installed$' >/dev/null; then
+    echo "SKIPPED: quillarex is installed on this machine and the test would remove it"
+    exit 77
+fi
+for program in lv2ls lv2info lv2file apt-get; do
+    command -v "$program" >/dev/null || { echo "FAILED: $program is missing (scripts/install-packages.sh)"; exit 1; }
+done
+
+work=$(mktemp -d)
+# apt reads the local .deb as its own unprivileged user.
+chmod 755 "$work"
+purge() {
+    if dpkg-query -W -f='${Status}' quillarex 2>/dev/null | grep -c ' installed$\| config-files$' >/dev/null; then
+        apt-get purge -y -qq quillarex >/dev/null 2>&1 || dpkg --purge quillarex >/dev/null
+    fi
+}
+trap 'purge; rm -rf "$work"' EXIT
+
+# After a pipe, grep -c, not -q: -q stops reading, and under pipefail the
+# writer's broken pipe would fail the check.
+fail=0
+ok() { echo "ok: $*"; }
+bad() { echo "FAILED: $*"; fail=1; }
+
+start=$(date +%s)
+bash "$src/scripts/package.sh" "$build" "$work/dist" >"$work/package.log" 2>&1 ||
+    { cat "$work/package.log"; echo "FAILED: scripts/package.sh"; exit 1; }
+sed -n '/^Sizes/,/^  usr\/bin/p; /^Depends:/p; /^lintian:/p; /^Newest glibc/p' "$work/package.log"
+echo "scripts/package.sh took $(( $(date +%s) - start )) s"
+
+version=$(cat "$build/quillarex-version.txt")
+dist=$work/dist
+deb=$dist/quillarex_${version}_amd64.deb
+tarball=$dist/quillarex-$version-linux-x86_64.tar.gz
+vocal=$src/demo/vocal.wav
+vst3=$build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
+lv2=$build/Quillarex_artefacts/Release/LV2/Quillarex.lv2
+host=$build/tools/host/quillarex-host
+
+# --- The artifacts ----------------------------------------------------------
+
+expected="quillarex-$version-linux-x86_64.tar.gz quillarex-dbgsym_${version}_amd64.deb quillarex_${version}_amd64.deb"
+listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | paste -sd' ')
+[ "$listed" = "$expected" ] && ok "SHA256SUMS covers $listed" || bad "SHA256SUMS lists: $listed"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) && ok "sums match" || bad "sums differ"
+
+# Every stripped binary's symbols are in the -dbgsym package under its build ID.
+dpkg-deb -x "$deb" "$work/deb-tree"
+dpkg-deb -c "$dist/quillarex-dbgsym_${version}_amd64.deb" >"$work/dbgsym.list"
+binaries=(usr/lib/vst3/Quillarex.vst3/Contents/x86_64-linux/Quillarex.so
+          usr/lib/lv2/Quillarex.lv2/libQuillarex.so
+          usr/bin/quillarex-host)
+for binary in "${binaries[@]}"; do
+    f=$work/deb-tree/$binary
+    id=$(readelf -n "$f" | awk '/Build ID:/ { print $3 }')
+    if readelf -S "$f" | grep -c ' \.symtab ' >/dev/null; then bad "$binary is not stripped"
+    elif ! grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" "$work/dbgsym.list"; then bad "no symbols for $binary"
+    else ok "$binary stripped, symbols in quillarex-dbgsym"
+    fi
+done
+
+# --- The .deb, installed as a user installs it --------------------------------
+
+install_folders=(/usr/bin /usr/lib/vst3 /usr/lib/lv2 /usr/share/doc /usr/share/man /usr/share/lintian)
+listing() { find "${install_folders[@]}" 2>/dev/null | sort || true; }
+listing >"$work/folders-before"
+dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sort >"$work/packages-before"
+
+apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; bad "apt-get install"; exit 1; }
+ok "apt-get install $(basename "$deb")"
+
+# Only this package: every library it needs was already here (the -dev
+# packages pull them in), and nothing else was installed beside it.
+dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sort | grep -v '^quillarex ' >"$work/packages-with"
+diff -u "$work/packages-before" "$work/packages-with" >/dev/null && ok "apt installed quillarex alone" ||
+    bad "apt installed more: $(diff "$work/packages-before" "$work/packages-with" | grep '^>' | paste -sd' ')"
+
+# Exactly the files meant, nothing more or less.
+dpkg -L quillarex | while read -r p; do [ -d "$p" ] && [ ! -L "$p" ] || echo "$p"; done | sort >"$work/files"
+sort "$src/tests/package/deb-files.txt" >"$work/files-expected"
+diff -u "$work/files-expected" "$work/files" && ok "dpkg -L lists the $(wc -l <"$work/files") files meant" ||
+    bad "dpkg -L differs from tests/package/deb-files.txt"
+
+# One version: package metadata, the tool, the plug-in and its LV2 description.
+[ "$(dpkg-query -W -f='${Version}' quillarex)" = "$version" ] && ok "package version $version" || bad "package version"
+[ "$(quillarex-host --version)" = "quillarex-host $version" ] && ok "quillarex-host --version" ||
+    bad "quillarex-host --version says $(quillarex-host --version)"
+quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep -xc "version: *$version" >/dev/null && ok "plug-in version" ||
+    bad "plug-in version: $(quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep '^version:')"
+grep -q "doap:revision \"$version\"" /usr/lib/lv2/Quillarex.lv2/dsp.ttl && ok "LV2 doap:revision" || bad "LV2 revision"
+quillarex-host --help | grep -c "render BUNDLE IN.wav OUT.wav" >/dev/null && ok "--help" || bad "--help"
+
+# Found where hosts look: LV2 with no LV2_PATH and a home without ~/.lv2.
+mkdir -p "$work/empty-home"
+if env -u LV2_PATH HOME="$work/empty-home" lv2ls | grep -xc "$uri" >/dev/null &&
+   env -u LV2_PATH HOME="$work/empty-home" lv2info "$uri" | grep -c "Binary: *file:///usr/lib/lv2/Quillarex.lv2/libQuillarex.so$" >/dev/null; then
+    ok "lv2ls finds $uri in /usr/lib/lv2"
+else
+    bad "lv2ls does not find $uri in /usr/lib/lv2"
+fi
+
+# The references: the build tree's bundles, through the build tree's host and
+# through lv2file with only the built LV2 bundle on its path.
+"$host" render "$vst3" "$vocal" "$work/build-vst3.wav" --program 2 >/dev/null
+# lv2render OUT [ENV ARGUMENTS]: the same program through lv2file.
+lv2render() {
+    local out=$1; shift
+    env "$@" lv2file -i "$vocal" -o "$out" -c 1:audio_in_1 -c 1:audio_in_2 -P "Forward Lead" "$uri" >/dev/null
+}
+lv2render "$work/build-lv2.wav" LV2_PATH="$(dirname "$lv2")"
+
+quillarex-host render /usr/lib/vst3/Quillarex.vst3 "$vocal" "$work/deb-vst3.wav" --program 2 >/dev/null
+cmp -s "$work/build-vst3.wav" "$work/deb-vst3.wav" && ok "installed VST3 renders as the build tree's" ||
+    bad "installed VST3 render differs"
+lv2render "$work/deb-lv2.wav" -u LV2_PATH HOME="$work/empty-home"
+cmp -s "$work/build-lv2.wav" "$work/deb-lv2.wav" && ok "installed LV2 renders as the build tree's" ||
+    bad "installed LV2 render differs"
+
+# Library needs: every library a binary names, as ldd resolves it, belongs to
+# a package in Depends; so does every library the plug-in opens itself while
+# its editor is open (the framework's X11 libraries), seen by the loader.
+depends=$(dpkg-query -W -f='${Depends}' quillarex)
+echo "Depends: $depends"
+# A package named in Depends, alone or as one of alternatives.
+in_depends() { tr -d ' ' <<<"$depends" | tr ',|' '\n\n' | sed 's/(.*//' | grep -xFc "$1" >/dev/null; }
+owner() {
+    local p
+    for p in "$1" "$(readlink -f "$1")" "${1#/usr}" "/usr$1"; do
+        dpkg -S "$p" 2>/dev/null | cut -d: -f1 && return
+    done
+    echo "unowned:$1"
+}
+for binary in "${binaries[@]}"; do
+    objdump -p "/$binary" | awk '/NEEDED/ { print $2 }' | while read -r soname; do
+        # The loader itself is listed by its path, the others as "name => path".
+        path=$(ldd "/$binary" | awk -v n="$soname" '$1 == n { print $3 } $1 ~ "/" n "$" { print $1 }')
+        [ -n "$path" ] || { echo "$binary: $soname is not found"; continue; }
+        package=$(owner "$path")
+        in_depends "$package" || echo "$binary: $soname ($package) is not in Depends"
+    done
+done >"$work/ldd-missing"
+[ ! -s "$work/ldd-missing" ] && ok "every linked library is in Depends" || bad "$(cat "$work/ldd-missing")"
+
+# Run by its path, which is the name the loader logs for it.
+mkdir -p "$work/loader"
+env -u DISPLAY HOME="$work/empty-home" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader/log" \
+    /usr/bin/quillarex-host snapshot /usr/lib/vst3/Quillarex.vst3 "$work/editor.png" >/dev/null 2>&1 || bad "editor snapshot"
+sed -n 's/.*file=\([^ ]*\) .*\(needed\|dynamically loaded\) by \(\/usr\/bin\/quillarex-host\|\/usr\/lib\/vst3\/[^ ]*\) .*/\1/p' \
+    "$work"/loader/log.* | grep -v '^/' | sort -u >"$work/loaded"
+grep -q '^libX11.so.6$' "$work/loaded" && grep -q '^libXrandr.so.2$' "$work/loaded" ||
+    bad "the loader log shows no X11 libraries: $(paste -sd' ' "$work/loaded")"
+while read -r soname; do
+    path=$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ && !found++ { print $NF }')
+    package=$(owner "$path")
+    in_depends "$package" || echo "$soname ($package), opened at run time, is not in Depends"
+done <"$work/loaded" >"$work/loaded-missing"
+[ ! -s "$work/loaded-missing" ] && ok "the $(wc -l <"$work/loaded") libraries opened with the editor are in Depends" ||
+    bad "$(cat "$work/loaded-missing")"
+
+# The oldest system that can run the binaries, as the README states it.
+glibc=$(for binary in "${binaries[@]}"; do objdump -T "/$binary"; done | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
+echo "Newest glibc symbol version used: $glibc"
+grep -q "glibc ${glibc#GLIBC_} or newer" "$src/README.md" && ok "README states glibc ${glibc#GLIBC_}" ||
+    bad "README does not state \"glibc ${glibc#GLIBC_} or newer\""
+
+# Purged, nothing of it remains and nothing else changed.
+apt-get purge -y -qq quillarex >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; bad "apt-get purge"; }
+while read -r p; do [ ! -e "$p" ] && [ ! -L "$p" ] || echo "$p"; done <"$work/files" >"$work/left"
+[ ! -s "$work/left" ] && ok "purge removed every file" || bad "left after purge: $(paste -sd' ' "$work/left")"
+listing >"$work/folders-after"
+diff -u "$work/folders-before" "$work/folders-after" && ok "install folders as before" || bad "install folders changed"
+dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sort >"$work/packages-after"
+diff -u "$work/packages-before" "$work/packages-after" && ok "installed packages as before" || bad "packages changed"
+
+# --- The tarball, installed per user -----------------------------------------
+
+tar -C "$work" -xzf "$tarball"
+unpacked=$work/quillarex-$version-linux-x86_64
+for f in Quillarex.vst3 Quillarex.lv2 README.md COPYRIGHT.txt Figtree-OFL.txt install.sh uninstall.sh; do
+    [ -e "$unpacked/$f" ] || bad "the tarball has no $f"
+done
+
+# A home that already holds other plug-ins, which must survive both scripts.
+user=$work/user
+mkdir -p "$user/.vst3/Other.vst3/Contents" "$user/.lv2/other.lv2"
+echo other >"$user/.vst3/Other.vst3/Contents/file"
+echo "# another plug-in" >"$user/.lv2/other.lv2/manifest.ttl"
+(cd "$user" && find . | sort) >"$work/home-before"
+
+HOME=$user bash "$unpacked/install.sh" >/dev/null && HOME=$user bash "$unpacked/install.sh" >/dev/null &&
+    ok "install.sh, twice" || bad "install.sh"
+if env -u LV2_PATH HOME="$user" lv2ls | grep -xc "$uri" >/dev/null &&
+   env -u LV2_PATH HOME="$user" lv2info "$uri" | grep -c "Binary: *file://$user/.lv2/Quillarex.lv2/libQuillarex.so$" >/dev/null; then
+    ok "lv2ls finds $uri in ~/.lv2"
+else
+    bad "lv2ls does not find $uri in ~/.lv2"
+fi
+"$host" render "$user/.vst3/Quillarex.vst3" "$vocal" "$work/home-vst3.wav" --program 2 >/dev/null
+cmp -s "$work/build-vst3.wav" "$work/home-vst3.wav" && ok "~/.vst3 bundle renders as the build tree's" ||
+    bad "~/.vst3 render differs"
+lv2render "$work/home-lv2.wav" -u LV2_PATH HOME="$user"
+cmp -s "$work/build-lv2.wav" "$work/home-lv2.wav" && ok "~/.lv2 bundle renders as the build tree's" ||
+    bad "~/.lv2 render differs"
+
+HOME=$user bash "$unpacked/uninstall.sh" >/dev/null && ok "uninstall.sh" || bad "uninstall.sh"
+(cd "$user" && find . | sort) >"$work/home-after"
+diff -u "$work/home-before" "$work/home-after" && ok "home as before: other plug-ins kept" || bad "home changed"
+
+[ $fail -eq 0 ] && echo "package install tests passed" || echo "package install tests FAILED"
+exit $fail
