@@ -36,6 +36,7 @@ void openAndClose (juce::AudioPluginInstance& instance, int milliseconds, int wi
         editor->setSize (width, juce::roundToInt (width * editor->getHeight() / (double) juce::jmax (1, editor->getWidth())));
         pumpMessages (milliseconds / 2);
     }
+    pumpUntilIdle();
     editor.reset();
     pumpMessages (5);
 }

@@ -16,3 +16,19 @@ void pumpMessages (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+void pumpUntilIdle()
+{
+    constexpr double quietMilliseconds = 20.0, longestMilliseconds = 2000.0;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto lastBusy = start;
+
+    for (auto now = start; now - lastBusy < quietMilliseconds && now - start < longestMilliseconds;
+         now = juce::Time::getMillisecondCounterHiRes())
+    {
+        if (juce::dispatchNextMessageOnSystemQueue (true))
+            lastBusy = now;
+        else
+            juce::Thread::sleep (1);
+    }
+}

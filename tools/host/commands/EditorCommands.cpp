@@ -127,6 +127,7 @@ juce::Result withEditor (const CommandLine& commandLine, const juce::String& bun
         result = atEnd (instance, window.getPeer());
         window.removeChildComponent (editor.get());
     }
+    pumpUntilIdle();
     editor.reset();
     pumpMessages (50);
     return result;
