@@ -104,14 +104,19 @@ quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep -xc "version: *$version"
 grep -q "doap:revision \"$version\"" /usr/lib/lv2/Quillarex.lv2/dsp.ttl && ok "LV2 doap:revision" || bad "LV2 revision"
 quillarex-host --help | grep -c "render BUNDLE IN.wav OUT.wav" >/dev/null && ok "--help" || bad "--help"
 
-# Found where hosts look: LV2 with no LV2_PATH and a home without ~/.lv2.
+# lv2_finds HOME FOLDER: with no LV2_PATH, LV2 hosts find the plug-in in FOLDER.
+lv2_finds() {
+    if env -u LV2_PATH HOME="$1" lv2ls | grep -xc "$uri" >/dev/null &&
+       env -u LV2_PATH HOME="$1" lv2info "$uri" | grep -c "Binary: *file://$2/Quillarex.lv2/libQuillarex.so$" >/dev/null; then
+        ok "lv2ls finds $uri in $2"
+    else
+        bad "lv2ls does not find $uri in $2"
+    fi
+}
+
+# Found where hosts look: a home without ~/.lv2.
 mkdir -p "$work/empty-home"
-if env -u LV2_PATH HOME="$work/empty-home" lv2ls | grep -xc "$uri" >/dev/null &&
-   env -u LV2_PATH HOME="$work/empty-home" lv2info "$uri" | grep -c "Binary: *file:///usr/lib/lv2/Quillarex.lv2/libQuillarex.so$" >/dev/null; then
-    ok "lv2ls finds $uri in /usr/lib/lv2"
-else
-    bad "lv2ls does not find $uri in /usr/lib/lv2"
-fi
+lv2_finds "$work/empty-home" /usr/lib/lv2
 
 # The references: the build tree's bundles, through the build tree's host and
 # through lv2file with only the built LV2 bundle on its path.
@@ -203,12 +208,7 @@ echo "# another plug-in" >"$user/.lv2/other.lv2/manifest.ttl"
 
 HOME=$user bash "$unpacked/install.sh" >/dev/null && HOME=$user bash "$unpacked/install.sh" >/dev/null &&
     ok "install.sh, twice" || bad "install.sh"
-if env -u LV2_PATH HOME="$user" lv2ls | grep -xc "$uri" >/dev/null &&
-   env -u LV2_PATH HOME="$user" lv2info "$uri" | grep -c "Binary: *file://$user/.lv2/Quillarex.lv2/libQuillarex.so$" >/dev/null; then
-    ok "lv2ls finds $uri in ~/.lv2"
-else
-    bad "lv2ls does not find $uri in ~/.lv2"
-fi
+lv2_finds "$user" "$user/.lv2"
 "$host" render "$user/.vst3/Quillarex.vst3" "$vocal" "$work/home-vst3.wav" --program 2 >/dev/null
 cmp -s "$work/build-vst3.wav" "$work/home-vst3.wav" && ok "~/.vst3 bundle renders as the build tree's" ||
     bad "~/.vst3 render differs"
