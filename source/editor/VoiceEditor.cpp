@@ -1,19 +1,17 @@
 #include "VoiceEditor.h"
 
 #include "art/ArtResources.h"
+#include "art/LayoutUnits.h"
 #include "scales/ScalePrint.h"
 
-namespace
-{
-// The visible part of the canvas: the art around it is bleed for the seams.
-constexpr float visibleLeft = 68.0f, visibleTop = 100.0f, visibleWidth = 1864.0f;
-} // namespace
+using hardware::visibleCanvasLeft, hardware::visibleCanvasTop, hardware::visibleCanvasWidth;
 
 VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner),
       art ((int) owner.parameters.getRawParameterValue ("compMode")->load()),
-      library (owner, VoicePresetLibrary::defaultFolder())
+      library (owner, VoicePresetLibrary::defaultFolder()),
+      readout (*this, [this] (juce::Component& control) { return readingOf (control); })
 {
     setLookAndFeel (&look);
 
@@ -42,6 +40,7 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     }
 
     addPresetControls();
+    arrangeFocusOrder();
 
     setResizable (true, true);
     setResizeLimits (1100, 637, 1864, 1080);
@@ -56,13 +55,19 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
 VoiceEditor::~VoiceEditor()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
 }
 
 void VoiceEditor::paintOverChildren (juce::Graphics& g)
 {
-    g.addTransform (canvasTransform());
-    hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"));
+    {
+        juce::Graphics::ScopedSaveState canvasSpace (g);
+        g.addTransform (canvasTransform());
+        hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"));
+    }
+    paintFocusMark (g);
+    readout.paint (g);
 }
 
 void VoiceEditor::resized()
@@ -72,13 +77,13 @@ void VoiceEditor::resized()
 
 juce::AffineTransform VoiceEditor::canvasTransform() const
 {
-    return juce::AffineTransform::translation (-visibleLeft, -visibleTop).scaled ((float) getWidth() / visibleWidth);
+    return juce::AffineTransform::translation (-visibleCanvasLeft, -visibleCanvasTop).scaled ((float) getWidth() / visibleCanvasWidth);
 }
 
 void VoiceEditor::repaintCanvasRect (juce::Rectangle<int> canvasArea)
 {
-    const auto scale = (float) getWidth() / visibleWidth;
-    const auto area = canvasArea.toFloat().translated (-visibleLeft, -visibleTop) * scale;
+    const auto scale = (float) getWidth() / visibleCanvasWidth;
+    const auto area = canvasArea.toFloat().translated (-visibleCanvasLeft, -visibleCanvasTop) * scale;
     repaint (area.getSmallestIntegerContainer());
 }
 
@@ -93,4 +98,5 @@ void VoiceEditor::timerCallback()
     updatePresetDisplay();
     broadcastModel();
     synchroniseChoices();
+    readout.tick (juce::Time::getMillisecondCounterHiRes());
 }

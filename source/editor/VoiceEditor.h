@@ -3,8 +3,10 @@
 #include "../presets/VoicePresetLibrary.h"
 #include "../processor/VoiceProcessor.h"
 #include "art/ArtPreloader.h"
+#include "controls/ParameterControl.h"
 #include "look/HardwareLook.h"
 #include "look/HardwareSelector.h"
+#include "readout/ValueReadout.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +15,9 @@
 // layout document. Every control sits on one 2000 x 1280 canvas that is
 // scaled into the editor, so the window resizes at a fixed aspect ratio.
 class VoiceEditor : public juce::AudioProcessorEditor,
-                    public juce::Timer
+                    public juce::Timer,
+                    public ParameterControlOwner,
+                    private juce::FocusChangeListener
 {
 public:
     explicit VoiceEditor (VoiceProcessor&);
@@ -34,17 +38,30 @@ public:
     void savePreset();
     void loadPreset();
 
+    // Right-click on a control: the host's menu for its parameter where the
+    // host offers one, else our own with the value and "Reset to default".
+    void showParameterMenu (juce::Component& control) override;
+
+    // Keys on a focused control: arrows step, Space switches, Home resets.
+    bool controlKeyPressed (juce::Component& control, const juce::KeyPress&) override;
+
+    // Tab and Shift+Tab move the focus through the controls in panel order.
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // The parameter a control moves, or none.
+    juce::RangedAudioParameter* parameterOf (juce::Component& control) const;
+
     // Where SAVE proposes to write: the preset's name, without the characters
     // file systems refuse, in the preset folder.
     juce::File suggestedPresetFile() const;
 
-    struct Rotary : juce::Slider
+    struct Rotary : ParameterControl<juce::Slider>
     {
         juce::String id;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     };
 
-    struct Toggle : juce::ToggleButton
+    struct Toggle : ParameterControl<juce::ToggleButton>
     {
         std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
     };
@@ -78,6 +95,9 @@ public:
     juce::ComboBox presetBox;
     VoicePresetLibrary library;
     std::vector<std::unique_ptr<juce::TextButton>> actionButtons;
+    ValueReadout readout;
+    std::vector<juce::Component*> focusOrder; // panel order: module by module, then the bottom row
+    juce::Component::SafePointer<juce::Component> markedControl; // focused from the keyboard
     juce::Array<juce::File> presetFiles;
     std::unique_ptr<juce::FileChooser> chooser;
     bool chooserOpen = false;
@@ -101,6 +121,13 @@ private:
     void addToggle (const juce::String& id, const juce::var& entry, const juce::var& regions);
     void addPresetControls();
     void showSelectorMenu (Choice&);
+    void arrangeFocusOrder();
+    void moveFocus (int direction);
+    void globalFocusChanged (juce::Component*) override;
+    void paintFocusMark (juce::Graphics&) const;
+    juce::Rectangle<int> focusMarkArea() const;
+    ValueReadout::Reading readingOf (juce::Component& control) const;
+    void setAsGesture (juce::RangedAudioParameter&, float normalisedValue);
 
     // One save or load dialog; its chosen file goes through `action`.
     using PresetFileAction = juce::Result (*) (VoicePresetLibrary&, const juce::File&);

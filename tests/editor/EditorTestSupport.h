@@ -75,6 +75,62 @@ struct EditorFixture : testing::Test
     std::unique_ptr<VoiceEditor> editor;
 };
 
+// Counts its paints and remembers the last area painted.
+struct CountingEditor : VoiceEditor
+{
+    using VoiceEditor::VoiceEditor;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        lastClip = g.getClipBounds();
+        VoiceEditor::paint (g);
+    }
+
+    int paints = 0;
+    juce::Rectangle<int> lastClip;
+};
+
+// An editor in a window of its own on the display, its paints counted.
+struct OnScreen : EditorFixture
+{
+    OnScreen()
+    {
+        editor.reset();
+        counting = new CountingEditor (processor);
+        editor.reset (counting);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        settle();
+    }
+
+    // Lets the window show and the released meters come to rest.
+    void settle()
+    {
+        pumpUntil ([this] { return counting->paints > 0; });
+        pumpMessages (300);
+    }
+
+    int paintsOver (int milliseconds)
+    {
+        const auto before = counting->paints;
+        pumpMessages (milliseconds);
+        return counting->paints - before;
+    }
+
+    // Whether a repaint comes, however long a busy machine takes to tick;
+    // then lets that repaint finish.
+    bool repaintFollows()
+    {
+        const auto before = counting->paints;
+        const auto painted = pumpUntil ([&] { return counting->paints > before; });
+        pumpMessages (100);
+        return painted;
+    }
+
+    CountingEditor* counting = nullptr;
+};
+
 // A mouse event on a component, in its own coordinates.
 inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::Point<float> downPosition,
                                     juce::ModifierKeys modifiers = {}, int clicks = 1)

@@ -57,64 +57,6 @@ TEST (Meters, BarsLightGoldThenRed)
     EXPECT_EQ (untouched.getPixelAt (area.getCentreX(), area.getCentreY()), juce::Colours::black);
 }
 
-namespace
-{
-// Counts its paints and remembers the last area painted.
-struct CountingEditor : VoiceEditor
-{
-    using VoiceEditor::VoiceEditor;
-
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        lastClip = g.getClipBounds();
-        VoiceEditor::paint (g);
-    }
-
-    int paints = 0;
-    juce::Rectangle<int> lastClip;
-};
-
-struct OnScreen : EditorFixture
-{
-    OnScreen()
-    {
-        editor.reset();
-        counting = new CountingEditor (processor);
-        editor.reset (counting);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        settle();
-    }
-
-    // Lets the window show and the released meters come to rest.
-    void settle()
-    {
-        pumpUntil ([this] { return counting->paints > 0; });
-        pumpMessages (300);
-    }
-
-    int paintsOver (int milliseconds)
-    {
-        const auto before = counting->paints;
-        pumpMessages (milliseconds);
-        return counting->paints - before;
-    }
-
-    // Whether a repaint comes, however long a busy machine takes to tick;
-    // then lets that repaint finish.
-    bool repaintFollows()
-    {
-        const auto before = counting->paints;
-        const auto painted = pumpUntil ([&] { return counting->paints > before; });
-        pumpMessages (100);
-        return painted;
-    }
-
-    CountingEditor* counting = nullptr;
-};
-} // namespace
-
 TEST_F (OnScreen, NothingRepaintsWhileNothingChanges)
 {
     ASSERT_GT (counting->paints, 0);

@@ -12,6 +12,10 @@ inline constexpr double canvasWidthUnits = 17.8;
 inline constexpr double originFromLeft = 8.9;
 inline constexpr double originFromTop = 5.696;
 
+// The part of the canvas the window shows, in canvas pixels: the art around
+// it is bleed for the seams. The window scales this width to its own.
+inline constexpr float visibleCanvasLeft = 68.0f, visibleCanvasTop = 100.0f, visibleCanvasWidth = 1864.0f;
+
 // A length in layout units as canvas pixels. Callers compute in float or in
 // double as their pixel rounding was settled; either way the length is
 // multiplied by the canvas width before it is divided, in that type.

@@ -92,7 +92,7 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
 
     if (entry["art"].isObject())
     {
-        box.selector = std::make_unique<HardwareSelector> ("Frequency selector");
+        box.selector = std::make_unique<ParameterControl<HardwareSelector>> ("Frequency selector");
         auto& selector = *box.selector;
         selector.id = id;
         selector.setComponentID (id + "Dial");
@@ -116,7 +116,7 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
         for (int k = 0; k < buttons->size(); ++k)
         {
             const auto& element = buttons->getReference (k);
-            auto button = std::make_unique<juce::TextButton> (element["label"].toString());
+            auto button = std::make_unique<ParameterControl<juce::TextButton>> (element["label"].toString());
             button->setName (id);
             button->setToggleable (true);
             button->setComponentID (id + "Option" + juce::String (k));

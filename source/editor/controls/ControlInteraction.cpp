@@ -1,0 +1,280 @@
+// What the controls do beyond the framework's mouse gestures: the parameter
+// menu on a right-click, the keyboard with its focus order and focus mark, and
+// the readings the value readout shows.
+#include "../VoiceEditor.h"
+
+#include "../art/LayoutUnits.h"
+#include "../faceplate/Faceplate.h"
+#include "../look/HardwareFonts.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace
+{
+// Hosts print a hyphen; the panel prints a real minus sign.
+juce::String withMinusSign (const juce::String& text)
+{
+    return text.startsWithChar ('-') ? juce::String::charToString ((juce::juce_wchar) 0x2212) + text.substring (1) : text;
+}
+
+constexpr int resetToDefaultItem = 1;
+
+// One arrow-key step of a knob, as a share of its travel; Shift is finer.
+constexpr float knobStep = 0.01f, fineKnobStep = 0.001f;
+
+int arrowDirection (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey))
+        return 1;
+    if (key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::leftKey))
+        return -1;
+    return 0;
+}
+} // namespace
+
+juce::RangedAudioParameter* VoiceEditor::parameterOf (juce::Component& control) const
+{
+    if (std::find (focusOrder.begin(), focusOrder.end(), &control) == focusOrder.end())
+        return nullptr;
+
+    // A selector is named for what it is; the others for their parameter.
+    const auto* selector = dynamic_cast<HardwareSelector*> (&control);
+    return processor.parameters.getParameter (selector != nullptr ? selector->id : control.getName());
+}
+
+ValueReadout::Reading VoiceEditor::readingOf (juce::Component& control) const
+{
+    auto* parameter = parameterOf (control);
+    if (parameter == nullptr)
+        return {};
+
+    auto value = withMinusSign (parameter->getCurrentValueAsText());
+    if (parameter->getLabel().isNotEmpty())
+        value << " " << parameter->getLabel();
+    return { parameter->getName (80), value };
+}
+
+void VoiceEditor::setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
+    parameter.endChangeGesture();
+}
+
+void VoiceEditor::showParameterMenu (juce::Component& control)
+{
+    auto* parameter = parameterOf (control);
+    if (parameter == nullptr)
+        return;
+
+    // The host's menu carries automation, MIDI learn and the like.
+    if (auto* context = getHostContext())
+    {
+        if (auto hostMenu = context->getContextMenuForParameter (parameter))
+        {
+            hostMenu->showNativeMenu (getMouseXYRelative());
+            return;
+        }
+    }
+
+    const auto reading = readingOf (control);
+    juce::PopupMenu menu;
+    menu.addItem (-1, reading.name + " " + reading.value, false);
+    menu.addItem (resetToDefaultItem, "Reset to default");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control),
+                        [editor = juce::Component::SafePointer<VoiceEditor> (this), id = parameter->getParameterID()] (int result)
+                        {
+                            if (editor != nullptr && result == resetToDefaultItem)
+                                if (auto* target = editor->processor.parameters.getParameter (id))
+                                    editor->setAsGesture (*target, target->getDefaultValue());
+                        });
+}
+
+bool VoiceEditor::controlKeyPressed (juce::Component& control, const juce::KeyPress& key)
+{
+    auto* parameter = parameterOf (control);
+    if (parameter == nullptr)
+        return false;
+
+    const auto modifiers = key.getModifiers();
+    const bool plain = ! (modifiers.isCommandDown() || modifiers.isCtrlDown() || modifiers.isAltDown());
+    if (! plain)
+        return false;
+
+    bool used = false;
+    if (key.isKeyCode (juce::KeyPress::homeKey))
+    {
+        setAsGesture (*parameter, parameter->getDefaultValue());
+        used = true;
+    }
+    else if (const auto direction = arrowDirection (key); direction != 0)
+    {
+        if (dynamic_cast<Rotary*> (&control) != nullptr)
+        {
+            const auto step = modifiers.isShiftDown() ? fineKnobStep : knobStep;
+            setAsGesture (*parameter, parameter->getValue() + (float) direction * step);
+            used = true;
+        }
+        else if (auto* selector = dynamic_cast<HardwareSelector*> (&control); selector != nullptr && selector->onStep)
+        {
+            selector->onStep (direction);
+            used = true;
+        }
+    }
+    else if (key.isKeyCode (juce::KeyPress::spaceKey))
+    {
+        if (dynamic_cast<Toggle*> (&control) != nullptr)
+        {
+            setAsGesture (*parameter, parameter->getValue() >= 0.5f ? 0.0f : 1.0f);
+            used = true;
+        }
+        else if (auto* optionKey = dynamic_cast<juce::TextButton*> (&control); optionKey != nullptr && optionKey->onClick)
+        {
+            optionKey->onClick();
+            used = true;
+        }
+    }
+
+    if (used)
+        readout.showFor (control, juce::Time::getMillisecondCounterHiRes());
+    return used;
+}
+
+bool VoiceEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (! key.isKeyCode (juce::KeyPress::tabKey) || modifiers.isCommandDown() || modifiers.isCtrlDown() || modifiers.isAltDown())
+        return false; // the host's
+
+    moveFocus (modifiers.isShiftDown() ? -1 : 1);
+    return true;
+}
+
+void VoiceEditor::moveFocus (int direction)
+{
+    if (focusOrder.empty())
+        return;
+
+    const auto count = (int) focusOrder.size();
+    const auto current = std::find (focusOrder.begin(), focusOrder.end(), juce::Component::getCurrentlyFocusedComponent());
+    const auto next = current == focusOrder.end()
+        ? (direction > 0 ? 0 : count - 1)
+        : ((int) (current - focusOrder.begin()) + direction + count) % count;
+
+    repaint (focusMarkArea());
+    markedControl = focusOrder[(size_t) next];
+    markedControl->grabKeyboardFocus();
+    repaint (focusMarkArea());
+}
+
+void VoiceEditor::globalFocusChanged (juce::Component* focused)
+{
+    // The mark shows only the focus that the keyboard moved.
+    if (markedControl != nullptr && markedControl != focused)
+    {
+        repaint (focusMarkArea());
+        markedControl = nullptr;
+    }
+}
+
+void VoiceEditor::arrangeFocusOrder()
+{
+    for (auto& rotary : rotaries)
+        focusOrder.push_back (rotary.get());
+    for (auto& toggle : toggles)
+        focusOrder.push_back (toggle.get());
+    for (auto& choice : choices)
+    {
+        if (choice->selector != nullptr)
+            focusOrder.push_back (choice->selector.get());
+        for (auto& key : choice->buttons)
+            focusOrder.push_back (key.get());
+    }
+    focusOrder.push_back (&presetBox);
+    for (auto& button : actionButtons)
+        focusOrder.push_back (button.get());
+
+    // Panel order: the preset row at the top, then module by module from the
+    // left, each from top to bottom, then the row below the modules. A control
+    // belongs to the module whose section switch is nearest across.
+    const auto modules = hardware::compressorPanel();
+    std::vector<int> moduleCentres;
+    for (auto& toggle : toggles)
+        if (toggle->getName().endsWith ("On"))
+            moduleCentres.push_back (toggle->getBounds().getCentreX());
+
+    const auto band = [&] (juce::Component* c)
+    {
+        const auto y = c->getBounds().getCentreY();
+        return y < modules.getY() ? 0 : y > modules.getBottom() ? 2 : 1;
+    };
+    const auto module = [&] (juce::Component* c)
+    {
+        if (band (c) != 1)
+            return 0;
+        const auto x = c->getBounds().getCentreX();
+        return (int) (std::min_element (moduleCentres.begin(), moduleCentres.end(), [x] (int a, int b)
+                                        { return std::abs (a - x) < std::abs (b - x); })
+                      - moduleCentres.begin());
+    };
+    // Controls on one line sit within a few pixels of each other.
+    constexpr int sameLine = 24;
+
+    std::stable_sort (focusOrder.begin(), focusOrder.end(), [&] (juce::Component* a, juce::Component* b)
+    {
+        if (band (a) != band (b))
+            return band (a) < band (b);
+        if (module (a) != module (b))
+            return module (a) < module (b);
+        const auto dy = a->getBounds().getCentreY() - b->getBounds().getCentreY();
+        if (std::abs (dy) > sameLine)
+            return dy < 0;
+        return a->getBounds().getCentreX() < b->getBounds().getCentreX();
+    });
+
+    // Clicks leave the keyboard focus alone, so that the host keeps its keys
+    // while the knobs are played with the mouse; a click on the bare panel
+    // gives the editor the focus, and Tab then walks the controls.
+    for (auto* control : focusOrder)
+    {
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+    }
+    setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+juce::Rectangle<int> VoiceEditor::focusMarkArea() const
+{
+    if (markedControl == nullptr)
+        return {};
+    const auto scale = (float) getWidth() / hardware::visibleCanvasWidth;
+    return getLocalArea (markedControl, markedControl->getLocalBounds()).expanded (juce::roundToInt (8.0f * scale) + 2);
+}
+
+void VoiceEditor::paintFocusMark (juce::Graphics& g) const
+{
+    if (markedControl == nullptr)
+        return;
+
+    // Four gold corner brackets, like the registration marks of the print.
+    const auto scale = (float) getWidth() / hardware::visibleCanvasWidth;
+    const auto area = focusMarkArea().toFloat().reduced (1.0f);
+    const auto arm = juce::jmin (14.0f * scale, area.getWidth() / 3.0f, area.getHeight() / 3.0f);
+    const auto thickness = juce::jmax (1.5f, 2.5f * scale);
+
+    const std::tuple<juce::Point<float>, float, float> cornersAndArms[] {
+        { area.getTopLeft(), 1.0f, 1.0f }, { area.getTopRight(), -1.0f, 1.0f },
+        { area.getBottomLeft(), 1.0f, -1.0f }, { area.getBottomRight(), -1.0f, -1.0f }
+    };
+    juce::Path corners;
+    for (auto [corner, dx, dy] : cornersAndArms)
+    {
+        corners.startNewSubPath (corner.translated (dx * arm, 0.0f));
+        corners.lineTo (corner);
+        corners.lineTo (corner.translated (0.0f, dy * arm));
+    }
+    g.setColour (hardware::gold);
+    g.strokePath (corners, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+}
