@@ -26,8 +26,9 @@ rm -f "$out/jalv.log" "$out/jalv.err" "$out/jackd.log" "$out/jalv-window.png"
 # A server of the test's own, and never one started behind its back: a JACK
 # client starts the default server when it finds none.
 export JACK_DEFAULT_SERVER=quillarex-jalv-$$ JACK_NO_START_SERVER=1
-# Only the bundle under test, never ~/.lv2.
-export LV2_PATH="$(dirname "$lv2")"
+# Only the bundle under test, never ~/.lv2; and GTK leaves the user's
+# settings alone.
+export LV2_PATH="$(dirname "$lv2")" GSETTINGS_BACKEND=memory
 
 jackd_pid='' jalv_pid=''
 # Ends a process this test started: politely, then for sure.
