@@ -10,9 +10,10 @@ packages=(
     libxcursor-dev libxext-dev libasound2-dev libjpeg-dev libpng-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool imagemagick
     valgrind python3
     lv2file lilv-utils serdi
+    jalv jackd2
     ardour
     dpkg-dev lintian
 )
