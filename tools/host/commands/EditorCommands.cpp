@@ -11,9 +11,9 @@
 
 namespace
 {
-const char* const snapshotUsage = "quillarex-host snapshot BUNDLE OUT.png [--width W] [--input IN.wav] [--program N | --preset FILE]"
+const char* const snapshotUsage = "quillarex-host snapshot BUNDLE OUT.png [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE]"
                                   " [--set ID=VALUE ...]";
-const char* const showUsage = "quillarex-host show BUNDLE [--seconds S] [--width W] [--input IN.wav] [--program N | --preset FILE]"
+const char* const showUsage = "quillarex-host show BUNDLE [--seconds S] [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE]"
                               " [--set ID=VALUE ...]";
 
 constexpr int defaultWidth = 1600;
@@ -52,6 +52,21 @@ juce::Result parseWidth (const CommandLine& commandLine, int& width)
         if (! parsed.has_value() || *parsed < 1 || *parsed > 4096)
             return juce::Result::fail ("width must be a whole number from 1 to 4096, got \"" + *text + "\"");
         width = *parsed;
+    }
+    return juce::Result::ok();
+}
+
+// The content scale a host sets on a high-density display, through the VST3
+// view's scale interface.
+juce::Result parseScale (const CommandLine& commandLine, float& scale)
+{
+    scale = 1.0f;
+    if (const auto text = commandLine.option ("--scale"))
+    {
+        const auto parsed = parseNumber (*text);
+        if (! parsed.has_value() || *parsed < 1.0 || *parsed > 4.0)
+            return juce::Result::fail ("scale must be a number from 1 to 4, got \"" + *text + "\"");
+        scale = (float) *parsed;
     }
     return juce::Result::ok();
 }
@@ -97,6 +112,9 @@ juce::Result withEditor (const CommandLine& commandLine, const juce::String& bun
     int width = 0;
     if (auto parsed = parseWidth (commandLine, width); parsed.failed())
         return parsed;
+    float scale = 1.0f;
+    if (auto parsed = parseScale (commandLine, scale); parsed.failed())
+        return parsed;
 
     AudioFile input;
     const auto inputPath = commandLine.option ("--input");
@@ -123,6 +141,8 @@ juce::Result withEditor (const CommandLine& commandLine, const juce::String& bun
         HostWindow window (*editor);
         pumpMessages (100);
         editor->setSize (width, juce::roundToInt (width * editor->getHeight() / (double) juce::jmax (1, editor->getWidth())));
+        if (scale != 1.0f)
+            editor->setScaleFactor (scale);
         runEditor (instance, inputPath.has_value() ? &input : nullptr, seconds);
         result = atEnd (instance, window.getPeer());
         window.removeChildComponent (editor.get());
@@ -136,7 +156,7 @@ juce::Result withEditor (const CommandLine& commandLine, const juce::String& bun
 
 juce::Result runSnapshot (const CommandLine& commandLine)
 {
-    if (auto checked = commandLine.expect (2, { "--width", "--input", "--program", "--preset", "--set" }, snapshotUsage); checked.failed())
+    if (auto checked = commandLine.expect (2, { "--width", "--scale", "--input", "--program", "--preset", "--set" }, snapshotUsage); checked.failed())
         return checked;
 
     const auto file = fileArgument (commandLine.positional[1]);
@@ -160,7 +180,7 @@ juce::Result runSnapshot (const CommandLine& commandLine)
 
 juce::Result runShow (const CommandLine& commandLine)
 {
-    if (auto checked = commandLine.expect (1, { "--seconds", "--width", "--input", "--program", "--preset", "--set" }, showUsage); checked.failed())
+    if (auto checked = commandLine.expect (1, { "--seconds", "--width", "--scale", "--input", "--program", "--preset", "--set" }, showUsage); checked.failed())
         return checked;
 
     auto seconds = defaultShowSeconds;
