@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool
-    valgrind python3
+    valgrind python3 python3-matplotlib
     lv2file lilv-utils serdi
     ardour
     dpkg-dev lintian

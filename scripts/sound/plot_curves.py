@@ -22,7 +22,7 @@ def out(name):
 def equaliser(band, title, default_text):
     _, f, switched = table(f"eq-{band}-frequencies")
     _, _, gains = table(f"eq-{band}-gains")
-    fig, axes = look.figure(1, 2, 4.0, f"Tone equaliser, {title} ({SETUP}, high-pass off; log sweep at -20 dBFS)")
+    fig, axes = look.figure(1, 2, 4.0, f"Tone equaliser, {title}\n{SETUP}, high-pass off; log sweep at -20 dBFS")
     left, right = axes[0]
     frequencies = sorted({h.split(" Hz")[0] for h in switched}, key=float)
     for colour, frequency in zip(look.colours(len(frequencies)), frequencies):
@@ -43,7 +43,7 @@ def equaliser(band, title, default_text):
 
 def high_pass():
     _, f, curves = table("hpf")
-    fig, axes = look.figure(1, 1, 3.6, f"High-pass at its settings ({SETUP} except the tone equaliser at 0 dB; log sweep at -20 dBFS)")
+    fig, axes = look.figure(1, 1, 3.6, f"High-pass at its settings\n{SETUP}, the other bands at 0 dB; log sweep at -20 dBFS")
     ax = axes[0][0]
     for colour, heading in zip(look.colours(len(curves)), curves):
         label = "0 Hz (switched out)" if heading == "0 Hz" else heading
@@ -62,7 +62,7 @@ MODELS = ("FET", "Opto", "Series")
 
 def compressor_static():
     _, levels, curves = table("comp-static")
-    fig, axes = look.figure(2, 3, 6.6, "Compressor static curves (square wave, peak = RMS; makeup 0 dB; " + SETUP + ")")
+    fig, axes = look.figure(2, 3, 6.6, "Compressor static curves, makeup 0 dB\nsquare wave (peak = RMS), each level held 250 ms; " + SETUP)
     for column, model in enumerate(MODELS):
         headings = [h for h in curves if h.startswith(model + " ")]
         top, bottom = axes[0][column], axes[1][column]
@@ -86,8 +86,8 @@ def compressor_static():
 
 def compressor_timing():
     _, t, curves = table("comp-timing")
-    fig, axes = look.figure(1, 2, 3.8, "Compressor gain over time: -40 dBFS, up to -10 dBFS at 0 ms, down at 1000 ms "
-                                       "(square wave, comp 50 %, makeup 0 dB)")
+    fig, axes = look.figure(1, 2, 3.8, "Compressor gain over time, comp 50 %, makeup 0 dB\n"
+                                       "square wave at -40 dBFS, up to -10 dBFS at 0 ms, down at 1000 ms; " + SETUP)
     attack, whole = axes[0]
     for colour, model in zip(("tab:red", "tab:blue", "tab:purple"), MODELS):
         attack.plot(t, curves[model], color=colour, label=model)
@@ -105,7 +105,7 @@ def compressor_timing():
 
 
 def de_esser():
-    fig, axes = look.figure(1, 3, 3.8, "De-esser on steady tones at -20 dBFS, sibilance frequency 5500 Hz (" + SETUP + ")")
+    fig, axes = look.figure(1, 3, 3.8, "De-esser, sibilance frequency 5500 Hz\nsteady tones at -20 dBFS, 1/12 octave apart; " + SETUP)
     for ax, name, title in ((axes[0][0], "deesser-split", "Split band: gain"),
                             (axes[0][1], "deesser-broadband", "Broadband: gain")):
         _, f, curves = table(name)
@@ -129,7 +129,7 @@ def de_esser():
 
 
 def air():
-    fig, axes = look.figure(1, 3, 3.8, "Air band on steady tones (" + SETUP + ")")
+    fig, axes = look.figure(1, 3, 3.8, "Air band\nsteady tones, level and frequency as marked; " + SETUP)
     _, levels, curves = table("air-level")
     ax = axes[0][0]
     for colour, heading in zip(("tab:orange", "saddlebrown", "tab:cyan", "navy"), curves):
@@ -166,7 +166,7 @@ def grouped(curves, name):
 
 def saturation_transfer():
     _, x, curves = table("saturation-transfer")
-    fig, panels = saturation_panels("Preamp and tape transfer: one period of a 50 Hz sine at 0 dBFS (" + SETUP + ")")
+    fig, panels = saturation_panels("Preamp and tape transfer curves\none period of a 50 Hz sine at 0 dBFS; " + SETUP)
     for ax, name in zip(panels, SATURATIONS):
         ax.plot([-1, 1], [-1, 1], color="grey", linestyle=":", linewidth=1, label="unchanged")
         for colour, heading in grouped(curves, name):
@@ -183,7 +183,7 @@ def saturation_transfer():
 
 def saturation_harmonics():
     _, harmonics, curves = table("saturation-harmonics")
-    fig, panels = saturation_panels("Harmonics of a 1 kHz sine at -6 dBFS through the preamp and the tape (" + SETUP + ")")
+    fig, panels = saturation_panels("Preamp and tape: harmonics of a 1 kHz sine at -6 dBFS\n" + SETUP)
     for ax, name in zip(panels, SATURATIONS):
         group = list(grouped(curves, name))
         width = 0.8 / len(group)
@@ -203,8 +203,8 @@ def saturation_harmonics():
 
 def saturation_thdn():
     _, levels, curves = table("saturation-thdn")
-    fig, panels = saturation_panels("THD+N of a 1 kHz sine against its level: everything but the fitted fundamental, "
-                                    "full band (" + SETUP + ")")
+    fig, panels = saturation_panels("Preamp and tape: THD+N of a 1 kHz sine against its level\n"
+                                    "everything but the fitted fundamental, full band; " + SETUP)
     for ax, name in zip(panels, SATURATIONS):
         for colour, heading in grouped(curves, name):
             ax.plot(levels, curves[heading], color=colour, marker=".", markersize=3,
@@ -225,15 +225,15 @@ def strip():
         name = heading.rsplit(" ", 2)[0]
         if name not in programs:
             programs.append(name)
-    fig, axes = look.figure(2, 2, 6.2, "The whole strip: each factory program on steady tones at a quiet and a loud level "
-                                       "(48 kHz stereo, all as the program sets it)")
+    fig, axes = look.figure(2, 2, 6.2, "The whole strip: each factory program at a quiet and a loud level\n"
+                                       "steady tones 1/6 octave apart, each held 300 ms; 48 kHz stereo, every stage as the program sets it")
     for ax, program in zip([axes[i // 2][i % 2] for i in range(4)], programs):
         for colour, level in (("tab:blue", "-40"), ("tab:red", "-10")):
             ax.plot(f, curves[f"{program} {level} dBFS"], color=colour, label=f"tones at {level} dBFS")
         look.hertz_axis(ax)
         ax.set_title(program)
         ax.set_ylabel("gain (dB)")
-        ax.set_ylim(-30, 12)
+        ax.set_ylim(-40, 12)
         ax.legend(loc="lower center")
     look.save(fig, out("strip"))
 
