@@ -35,15 +35,15 @@ juce::Result runMeasure (const CommandLine& commandLine)
     if (selected.empty())
         return juce::Result::fail ("no measurement \"" + *only + "\" (measurements: " + curveNames() + ")");
 
-    const auto folder = fileArgument (commandLine.positional[1]);
-
-    if (! folder.createDirectory())
-        return juce::Result::fail ("could not create " + folder.getFullPathName());
-
     HostedPlugin plugin;
 
     if (auto loaded = loadBundle (fileArgument (commandLine.positional[0]), plugin); loaded.failed())
         return loaded;
+
+    const auto folder = fileArgument (commandLine.positional[1]);
+
+    if (! folder.createDirectory())
+        return juce::Result::fail ("could not create " + folder.getFullPathName());
 
     try
     {
