@@ -125,6 +125,68 @@ double compressorOutput (CompressorModel model, double amount, double inputDb)
     return inputDb + decibels (gain);
 }
 
+namespace
+{
+// One gain computer with its ballistics: the peak (FET) or power (optical)
+// detector, the soft-knee curve, the slow average that lengthens the optical
+// release, and the smoothed reduction.
+class GainComputer
+{
+public:
+    explicit GainComputer (bool opticalFlavour) : optical (opticalFlavour) {}
+
+    double gain (double magnitude, double amount)
+    {
+        const auto x = optical ? magnitude * magnitude : magnitude;
+        const auto detectorAttack = level < x;
+        level = follow (level, x, optical ? (detectorAttack ? 0.008 : 0.025) : (detectorAttack ? 0.00025 : 0.003));
+
+        const auto levelDb = decibels (std::max (1.0e-12, optical ? std::sqrt (std::max (0.0, level)) : level));
+        const auto target = optical ? optoReduction (levelDb, amount) : fetReduction (levelDb, amount);
+        slow = follow (slow, target, target > slow ? 0.08 : 2.0);
+
+        auto time = 0.0;
+
+        if (optical)
+            time = reduction < target ? 0.012 : 0.22 + 1.6 * std::clamp (slow / 12, 0.0, 1.0);
+        else
+            time = reduction < target ? 0.00065 : 0.075;
+
+        reduction = follow (reduction, target, std::max (0.00001, time));
+        return std::pow (10.0, -reduction / 20);
+    }
+
+private:
+    static double follow (double state, double value, double seconds)
+    {
+        return value + (state - value) * std::exp (-1 / (seconds * sampleRate));
+    }
+
+    const bool optical;
+    double level = 0, reduction = 0, slow = 0;
+};
+} // namespace
+
+std::vector<double> compressorGainOverTime (CompressorModel model, double amount, const std::vector<double>& levelsDb)
+{
+    GainComputer fet (false), opto (true), series (true);
+    std::vector<double> gains;
+
+    for (const auto levelDb : levelsDb)
+    {
+        // The square wave's magnitude as the plug-in receives it, in single precision.
+        const double magnitude = static_cast<float> (std::pow (10.0, levelDb / 20));
+        const auto fetGain = fet.gain (magnitude, amount);
+        const auto optoGain = opto.gain (magnitude, amount);
+        const auto seriesGain = fetGain * series.gain (magnitude * fetGain, 0.7 * amount);
+
+        const auto modelGain = model == CompressorModel::fet ? fetGain : model == CompressorModel::opto ? optoGain : seriesGain;
+        gains.push_back (decibels (1 + amount * (modelGain - 1)));
+    }
+
+    return gains;
+}
+
 double deEsserGain (bool broadband, double amount, double frequency, double levelDb, bool removed)
 {
     const auto high = highBand (5500.0, frequency);

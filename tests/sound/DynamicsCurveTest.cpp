@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The compressor's static curve for every model and amount, through the
 // threshold, the knee and the ratio: a square wave sets the level exactly.
 TEST (DynamicsCurves, CompressorStaticCurvesPassThroughTheirThresholdAndRatioPoints)
@@ -99,5 +101,35 @@ TEST (DynamicsCurves, AirBandBoostFollowsTheLevel)
                 ASSERT_NEAR (measured[i], defined::airGain (silk, 1.0, shape.x[i], level), 0.05)
                     << (silk ? "Silk" : "Open") << " at " << level << " dBFS, " << shape.x[i] << " Hz";
         }
+    }
+}
+
+// Attack and release of every model: the whole measured gain trace follows
+// the defined ballistics, the Opto's release lengthened by the reduction it held.
+TEST (DynamicsCurves, CompressorGainOverTimeFollowsEachModelsBallistics)
+{
+    const auto tables = measure ("comp-timing");
+    const auto& table = tables.at ("comp-timing");
+
+    // The measured signal: -40 dBFS for 0.5 s, -10 dBFS from 0 ms to 1000 ms, then -40 dBFS.
+    const auto sampleAt = [] (double milliseconds) { return static_cast<size_t> (std::lround ((milliseconds / 1000.0 + 0.5) * defined::sampleRate)); };
+    std::vector<double> levels (sampleAt (table.x.back()) + 1, -40.0);
+
+    for (auto i = sampleAt (0.0); i < sampleAt (1000.0); ++i)
+        levels[i] = -10.0;
+
+    const std::vector<std::pair<const char*, defined::CompressorModel>> models {
+        { "FET", defined::CompressorModel::fet },
+        { "Opto", defined::CompressorModel::opto },
+        { "Series", defined::CompressorModel::series },
+    };
+
+    for (const auto& [name, model] : models)
+    {
+        const auto expected = defined::compressorGainOverTime (model, 0.5, levels);
+        const auto& measured = table.curve (name);
+
+        for (size_t i = 0; i < table.x.size(); ++i)
+            ASSERT_NEAR (measured[i], expected[sampleAt (table.x[i])], 0.02) << name << " at " << table.x[i] << " ms";
     }
 }
