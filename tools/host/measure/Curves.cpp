@@ -11,11 +11,12 @@ namespace
 // ---------------------------------------------------------------------------
 // Signal plans shared by the measurements
 
-Setup stagesOffExcept (const juce::StringArray& assignments, int program = 0)
+// The defaults with every stage off, then `assignments`.
+Setup stagesOffExcept (const juce::StringArray& assignments)
 {
     auto all = everyStageOff();
     all.addArray (assignments);
-    return { program, all };
+    return { 0, all };
 }
 
 juce::String percent (double value) { return juce::String (value, 0) + "%"; }
