@@ -11,10 +11,11 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool
-    valgrind python3 python3-matplotlib
+    valgrind python3
     lv2file lilv-utils serdi
     ardour
     dpkg-dev lintian
+    python3-matplotlib
 )
 
 missing=()
