@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: build the plug-in in Release, install the VST3 bundle into
 # ~/.vst3 and the LV2 bundle into ~/.lv2, and render the demo vocal through a
-# few settings into out/demo/.
+# few settings into out/demo/, with one picture of what each render did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 quillarex-host
@@ -22,10 +22,18 @@ host=build/tools/host/quillarex-host
 out=out/demo
 mkdir -p "$out"
 
+# Levels and gain change over time, and the long-term spectrum, in and out.
+picture() {
+    local name=$1 title=$2
+    echo "picture:          $(/usr/bin/python3 scripts/sound/plot_demo.py demo/vocal.wav "$out/$name.wav" \
+        "$out/$name.png" "$title")"
+}
+
 render() {
     local name=$1; shift
     echo "== $name"
     "$host" render ~/.vst3/Quillarex.vst3 demo/vocal.wav "$out/$name.wav" "$@"
+    picture "$name" "demo vocal, $name${*:+: ${*//--set /}}"
 }
 
 render defaults
@@ -39,4 +47,5 @@ render hear-sibilance --set dsListen=1 --set ds=80
 echo "== lv2-forward-lead"
 lv2file -i demo/vocal.wav -o "$out/lv2-forward-lead.wav" -c 1:audio_in_1 -c 1:audio_in_2 \
     -P "Forward Lead" https://fennoquart.com/plugins/quillarex
+picture lv2-forward-lead "demo vocal through the LV2 bundle, program Forward Lead"
 echo "Renders are in $out/"

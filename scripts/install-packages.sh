@@ -16,6 +16,7 @@ packages=(
     jalv jackd2
     ardour
     dpkg-dev lintian
+    python3-matplotlib
 )
 
 missing=()

@@ -52,6 +52,10 @@ const ErrorCase errorCases[] {
     { "StateLoadMissing",    { "state", bundle, "--load", "/nonexistent/session" },           "no such file" },
     { "StateLoadForeign",    { "state", bundle, "--load", textFile },                         "not a saved plug-in state" },
     { "StateLoadWithSet",    { "state", bundle, "--load", textFile, "--set", "drive=1" },     "only with --save" },
+    { "MeasureUnknownCurves", { "measure", bundle, output, "--only", "reverb" },              "no measurement \"reverb\"" },
+    { "MeasureMissingBundle", { "measure", "/nonexistent/Quillarex.vst3", output },           "no plug-in bundle" },
+    { "MeasureWithoutFolder", { "measure", bundle },                                          "usage" },
+    { "MeasureIntoAFile",    { "measure", bundle, textFile },                                 "could not create" },
 };
 
 class HostCommandError : public testing::TestWithParam<ErrorCase> {};

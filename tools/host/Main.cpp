@@ -19,6 +19,7 @@ const char* const usageText =
     "  quillarex-host state BUNDLE --load FILE\n"
     "  quillarex-host snapshot BUNDLE OUT.png [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "  quillarex-host show BUNDLE [--seconds S] [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
+    "  quillarex-host measure BUNDLE OUTDIR [--only NAME]\n"
     "  quillarex-host help | --help\n"
     "  quillarex-host version | --version\n"
     "\n"
@@ -35,6 +36,8 @@ const char* const usageText =
     "            --load restores such a file and prints the parameter values\n"
     "  snapshot  open the editor, let it run 1.5 s and write the window as a PNG\n"
     "  show      open the editor in a window for S seconds, then print the values\n"
+    "  measure   drive the plug-in with test signals at 48 kHz and write the curves\n"
+    "            of every stage as CSV files into OUTDIR\n"
     "\n"
     "Options:\n"
     "  --program N     apply factory program N (0 to 3) first\n"
@@ -47,6 +50,8 @@ const char* const usageText =
     "                  (default 1, up to 4): the window is F times the width\n"
     "  --input IN.wav  play a file through the plug-in while the editor runs\n"
     "  --seconds S     how long show keeps the window open (default 10)\n"
+    "  --only NAME     make only one of measure's curve sets: latency, eq, hpf,\n"
+    "                  comp-static, comp-timing, deesser, air, saturation, strip\n"
     "\n"
     "Example, batch-rendering every WAV file in a folder:\n"
     "  for f in takes/*.wav; do\n"
@@ -65,6 +70,7 @@ juce::Result runCommand (const CommandLine& commandLine)
     if (commandLine.command == "state")    return runState (commandLine);
     if (commandLine.command == "snapshot") return runSnapshot (commandLine);
     if (commandLine.command == "show")     return runShow (commandLine);
+    if (commandLine.command == "measure")  return runMeasure (commandLine);
 
     if (commandLine.command == "help" || commandLine.command == "--help")
     {

@@ -12,6 +12,7 @@ juce::Result runRender (const CommandLine&);
 juce::Result runState (const CommandLine&);
 juce::Result runSnapshot (const CommandLine&);
 juce::Result runShow (const CommandLine&);
+juce::Result runMeasure (const CommandLine&);
 
 // The program list as the host sees it, shared by info and programs.
 void printPrograms (juce::AudioPluginInstance& instance);
