@@ -12,13 +12,21 @@ juce::Rectangle<int> onEditor (VoiceEditor& editor, juce::Component& control)
     return editor.getLocalArea (&control, control.getLocalBounds());
 }
 
-// Stands in for a host that offers its own menu for a parameter.
+// Stands in for a host that offers its own menu for a parameter, with an
+// item or, as some hosts do, empty.
 struct HostMenu : juce::HostProvidedContextMenu
 {
-    explicit HostMenu (int& shownCount) : shown (shownCount) {}
-    juce::PopupMenu getEquivalentPopupMenu() const override { return {}; }
+    HostMenu (int& shownCount, bool withItem) : shown (shownCount), hasItem (withItem) {}
+    juce::PopupMenu getEquivalentPopupMenu() const override
+    {
+        juce::PopupMenu menu;
+        if (hasItem)
+            menu.addItem (1, "Show automation");
+        return menu;
+    }
     void showNativeMenu (juce::Point<int>) const override { ++shown; }
     int& shown;
+    bool hasItem;
 };
 
 struct HostContext : juce::AudioProcessorEditorHostContext
@@ -26,10 +34,11 @@ struct HostContext : juce::AudioProcessorEditorHostContext
     std::unique_ptr<juce::HostProvidedContextMenu> getContextMenuForParameter (const juce::AudioProcessorParameter* parameter) const override
     {
         asked.push_back (parameter);
-        return std::make_unique<HostMenu> (shown);
+        return std::make_unique<HostMenu> (shown, offersItems);
     }
     mutable std::vector<const juce::AudioProcessorParameter*> asked;
     mutable int shown = 0;
+    bool offersItems = true;
 };
 
 const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
@@ -140,24 +149,34 @@ TEST_F (OnScreen, RightClickOpensTheHostMenuForTheControlsParameterAndMovesNothi
 
 TEST_F (OnScreen, WithoutAHostMenuOurOwnResetsToTheDefault)
 {
-    setPlain ("drive", 80.0f);
-    auto* drive = find<VoiceEditor::Rotary> ("drive");
-    const auto centre = drive->getLocalBounds().getCentre().toFloat();
-    drive->mouseDown (mouseEvent (*drive, centre, centre, rightButton));
-
-    // The menu shows the value, then "Reset to default": the first item that
-    // can be chosen.
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (pumpUntil ([&]
+    // No host context at all, and a host whose menu is empty.
+    HostContext emptyHost;
+    emptyHost.offersItems = false;
+    for (auto* host : { (juce::AudioProcessorEditorHostContext*) nullptr, (juce::AudioProcessorEditorHostContext*) &emptyHost })
     {
-        auto& desktop = juce::Desktop::getInstance();
-        menu = desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
-        return menu != nullptr && menu != editor.get() && menu->isShowing();
-    }));
-    EXPECT_FLOAT_EQ (raw ("drive"), 80.0f);
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (pumpUntil ([&] { return raw ("drive") == 35.0f; }));
+        editor->setHostContext (host);
+        setPlain ("drive", 80.0f);
+        auto* drive = find<VoiceEditor::Rotary> ("drive");
+        const auto centre = drive->getLocalBounds().getCentre().toFloat();
+        drive->mouseDown (mouseEvent (*drive, centre, centre, rightButton));
+
+        // The menu shows the value, then "Reset to default": the first item
+        // that can be chosen.
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            menu = desktop.getNumComponents() > 0 ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
+            return menu != nullptr && menu != editor.get() && menu->isShowing();
+        }));
+        EXPECT_FLOAT_EQ (raw ("drive"), 80.0f);
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (pumpUntil ([&] { return raw ("drive") == 35.0f; }));
+        EXPECT_TRUE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == 1; }));
+    }
+    EXPECT_EQ (emptyHost.shown, 0);
+    editor->setHostContext (nullptr);
 }
 
 TEST_F (OnScreen, TabWalksTheControlsInPanelOrderAndShowsTheMark)

@@ -1,6 +1,7 @@
 #include "StressHost.h"
 
 #include "MessagePump.h"
+#include "X11Display.h"
 
 #include <cmath>
 
@@ -90,4 +91,56 @@ TEST (EditorStress, EditorOfAnInstanceThatWasNeverPrepared)
     const auto peak = render (*instance, scratch, Input::noise, 4800, [] { return 512; }, random);
     EXPECT_TRUE (std::isfinite (peak));
     EXPECT_GT (peak, 0.01f);
+}
+
+namespace
+{
+// How much neighbouring pixels differ, on average: an image drawn at a higher
+// density keeps detail that a magnified one loses.
+double detail (const juce::Image& image)
+{
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 1; x < image.getWidth(); ++x)
+            sum += std::abs (image.getPixelAt (x, y).getBrightness() - image.getPixelAt (x - 1, y).getBrightness());
+    return sum / ((double) image.getWidth() * image.getHeight() / 3.0);
+}
+
+juce::Image captureAtScale (juce::AudioPluginInstance& instance, float scale)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    juce::Image shot;
+    {
+        HostWindow window (*editor);
+        editor->setScaleFactor (scale);
+        const auto expectedWidth = juce::roundToInt (1600 * scale);
+        for (int wait = 0; wait < 400 && editor->getWidth() != expectedWidth; ++wait)
+            pumpMessages (25);
+        window.setSize (editor->getWidth(), editor->getHeight());
+        pumpMessages (1500); // the art is decoded for the new density and painted
+        shot = x11::captureWindow (*window.getPeer());
+    }
+    pumpUntilIdle();
+    editor.reset();
+    pumpMessages (5);
+    return shot;
+}
+} // namespace
+
+TEST (EditorStress, ContentScaleOfTwoThroughTheViewDrawsTwiceThePixels)
+{
+    // A host on a high-density display sets the scale through the VST3 view's
+    // scale interface; the window then has twice the pixels each way, drawn
+    // at that density rather than magnified.
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance, 48000.0, 512);
+
+    const auto single = captureAtScale (*instance, 1.0f);
+    const auto twice = captureAtScale (*instance, 2.0f);
+    ASSERT_EQ (single.getBounds(), juce::Rectangle<int> (1600, 927));
+    ASSERT_EQ (twice.getBounds(), juce::Rectangle<int> (3200, 1854));
+
+    const auto magnified = single.rescaled (3200, 1854, juce::Graphics::lowResamplingQuality);
+    EXPECT_GT (detail (twice), 1.15 * detail (magnified)) << detail (twice) << " against " << detail (magnified);
 }

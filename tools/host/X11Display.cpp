@@ -30,7 +30,8 @@ HeadlessDisplay::HeadlessDisplay()
         auto candidate = std::make_unique<juce::ChildProcess>();
 
         // -displayfd prints the number once the server accepts connections.
-        if (! candidate->start ({ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "2000x1200x24", "-nolisten", "tcp" },
+        // The screen holds the largest window at a content scale of 2.
+        if (! candidate->start ({ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "3840x2200x24", "-nolisten", "tcp" },
                                 juce::ChildProcess::wantStdOut))
         {
             result = juce::Result::fail ("no display is set and Xvfb could not be started");

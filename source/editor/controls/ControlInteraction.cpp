@@ -68,10 +68,12 @@ void VoiceEditor::showParameterMenu (juce::Component& control)
     if (parameter == nullptr)
         return;
 
-    // The host's menu carries automation, MIDI learn and the like.
+    // The host's menu carries automation, MIDI learn and the like. A host
+    // that answers with an empty menu offers nothing to show.
     if (auto* context = getHostContext())
     {
-        if (auto hostMenu = context->getContextMenuForParameter (parameter))
+        if (auto hostMenu = context->getContextMenuForParameter (parameter);
+            hostMenu != nullptr && hostMenu->getEquivalentPopupMenu().getNumItems() > 0)
         {
             hostMenu->showNativeMenu (getMouseXYRelative());
             return;
