@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the plug-in's editor in quillarex-host's window with synthetic X
 # input, as a user would: a key click, a knob drag and a selector wheel must
-# reach the plug-in's parameters as the host sees them.
+# reach the plug-in's parameters as the host sees them, and so must a right-click
+# menu and the keyboard.
 #   window-end-to-end.sh QUILLAREX_HOST BUNDLE
 set -euo pipefail
 host=$1 bundle=$2
@@ -14,7 +15,7 @@ width=1600
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
-"$host" show "$bundle" --seconds 8 --width "$width" >"$out" 2>&1 &
+"$host" show "$bundle" --seconds 12 --width "$width" --set comp=80 >"$out" 2>&1 &
 pid=$!
 
 for _ in $(seq 100); do
@@ -43,6 +44,23 @@ sleep 0.3
 
 # The top-frequency selector, one wheel notch up.
 xdotool mousemove $(at 1191 487) click 4
+sleep 0.3
+
+# The compression knob's menu (this host offers none of its own): the value,
+# then "Reset to default".
+xdotool mousemove $(at 866 628) click 3
+sleep 1
+xdotool key Down
+sleep 0.3
+xdotool key Return
+sleep 0.3
+
+# The keyboard: a click on the bare panel, then Tab to the 13th control of
+# the panel order (tape), two steps up, one more Tab (compOn) and Space.
+xdotool mousemove $(at 150 150) click 1
+sleep 0.3
+for _ in $(seq 13); do xdotool key Tab; sleep 0.05; done
+xdotool key Up Up Tab space
 
 wait "$pid"
 cat "$out"
@@ -60,4 +78,7 @@ check() {
 check compMode 1 1   # was Series (2)
 check drive 50 100   # was 35
 check topFreq 5 5    # was 10 kHz (index 4)
+check comp 30 30     # set to 80, reset from the menu
+check tape 37 37     # was 35, two steps of 1 %
+check compOn 0 0     # was on
 exit $fail
