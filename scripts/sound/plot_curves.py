@@ -154,6 +154,14 @@ def air():
 SATURATIONS = ("Warm", "Bite", "Clean", "Tape")
 
 
+def panel_title(name):
+    return name if name == "Tape" else f"Preamp {name}"
+
+
+def setting_label(name, heading):
+    return ("tape " if name == "Tape" else "drive ") + heading.split()[1]
+
+
 def saturation_panels(title, height=5.8):
     fig, axes = look.figure(2, 2, height, title)
     return fig, [axes[i // 2][i % 2] for i in range(4)]
@@ -170,9 +178,9 @@ def saturation_transfer():
     for ax, name in zip(panels, SATURATIONS):
         ax.plot([-1, 1], [-1, 1], color="grey", linestyle=":", linewidth=1, label="unchanged")
         for colour, heading in grouped(curves, name):
-            label = ("tape " if name == "Tape" else "drive ") + heading.split()[1]
+            label = setting_label(name, heading)
             ax.plot(x, curves[heading], color=colour, label=label)
-        ax.set_title(name if name == "Tape" else f"Preamp {name}")
+        ax.set_title(panel_title(name))
         ax.set_xlabel("input (full scale = 1)")
         ax.set_ylabel("output")
         ax.set_xlim(-1, 1)
@@ -191,8 +199,8 @@ def saturation_harmonics():
             levels = [max(v, -160.0) for v in curves[heading]]
             positions = [h - 0.4 + width * (i + 0.5) for h in harmonics]
             ax.bar(positions, [v + 160 for v in levels], bottom=-160, width=width, color=colour,
-                   label=("tape " if name == "Tape" else "drive ") + heading.split()[1])
-        ax.set_title(name if name == "Tape" else f"Preamp {name}")
+                   label=setting_label(name, heading))
+        ax.set_title(panel_title(name))
         ax.set_xlabel("harmonic (x 1 kHz)")
         ax.set_ylabel("level (dBFS)")
         ax.set_xticks(harmonics)
@@ -208,8 +216,8 @@ def saturation_thdn():
     for ax, name in zip(panels, SATURATIONS):
         for colour, heading in grouped(curves, name):
             ax.plot(levels, curves[heading], color=colour, marker=".", markersize=3,
-                    label=("tape " if name == "Tape" else "drive ") + heading.split()[1])
-        ax.set_title(name if name == "Tape" else f"Preamp {name}")
+                    label=setting_label(name, heading))
+        ax.set_title(panel_title(name))
         ax.set_xlabel("input level (dBFS)")
         ax.set_ylabel("THD+N (dB)")
         ax.set_xlim(-40, 0)
