@@ -1,5 +1,9 @@
 #pragma once
 
+// The framework's standalone window is a header of inline classes; it needs
+// the plug-in client's and audio utilities' headers before it.
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 // Tells the user when the app has no audio, in the window's title and, at

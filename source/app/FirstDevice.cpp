@@ -4,8 +4,9 @@
 
 void chooseFirstDevice (juce::PropertySet& settings)
 {
-    // The framework's standalone window keeps the device under this key.
-    if (settings.containsKey ("audioSetup"))
+    // The framework's standalone window keeps the device under this key; it
+    // stores an empty value when no device was open.
+    if (settings.getXmlValue ("audioSetup") != nullptr)
         return;
 
     // The scan opens a client without starting a server, so it finds only a

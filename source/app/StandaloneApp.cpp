@@ -6,8 +6,6 @@
 #include "AudioWatch.h"
 #include "FirstDevice.h"
 
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
 #include <atomic>
 #include <csignal>
 

@@ -1,7 +1,7 @@
 // jack-test-client: plays a WAV file into a JACK client's inputs and records
 // its outputs, on the server named by JACK_DEFAULT_SERVER.
 //
-//   jack-test-client through CLIENT IN.wav OUT.wav
+//   jack-test-client through CLIENT|--pass-through IN.wav OUT.wav
 //       Plays IN (after a second of silence) into CLIENT:in_1/in_2 and writes
 //       what CLIENT:out_1/out_2 gave from the first sample of IN on, for the
 //       length of IN and two seconds more.
@@ -9,10 +9,12 @@
 //   jack-test-client soak --pass-through IN.wav SECONDS
 //       Plays IN in a loop through CLIENT, or through an empty pass-through
 //       client of its own, and prints the server's xruns in that time.
-//   jack-test-client compare LIVE.wav OFFLINE.wav LATENCY TOLERANCE
+//   jack-test-client compare LIVE.wav OFFLINE.wav TOLERANCE
 //       Finds the delay of LIVE against OFFLINE (0 to 4096 samples), prints
-//       it and the largest difference, and fails unless the delay is LATENCY
-//       and the difference is at most TOLERANCE.
+//       it and the largest difference, and fails unless the delay is 0 and
+//       the difference is at most TOLERANCE. Both carry the plug-in's latency
+//       and the recording starts at the frame the file started, so any delay
+//       would be the app's own.
 //
 // Player, recorder and pass-through are separate clients of this process, so
 // the server orders them around the client under test within each cycle.
@@ -266,7 +268,7 @@ int through (const juce::String& target, const juce::File& inFile, const juce::F
         std::cerr << written.getErrorMessage() << "\n";
         return 1;
     }
-    std::cout << "recorded " << recorded.samples.getNumSamples() << " samples through " << target
+    std::cout << "recorded " << recorded.samples.getNumSamples() << " samples through " << rig.target
               << ", peak " << juce::String (peakDecibels (recorded.samples), 2) << " dBFS, xruns " << xruns.load() << "\n";
     return 0;
 }
@@ -302,7 +304,7 @@ int soak (const juce::String& target, const juce::File& inFile, double seconds)
     return 0;
 }
 
-int compare (const juce::File& liveFile, const juce::File& offlineFile, int latency, double tolerance)
+int compare (const juce::File& liveFile, const juce::File& offlineFile, double tolerance)
 {
     AudioFile live, offline;
     for (auto [file, audio] : { std::pair { liveFile, &live }, std::pair { offlineFile, &offline } })
@@ -336,10 +338,10 @@ int compare (const juce::File& liveFile, const juce::File& offlineFile, int late
             best = d, bestLag = lag;
 
     const auto exact = best == 0.0;
-    std::cout << "delay " << bestLag << " samples (reported latency " << latency << "), largest difference "
+    std::cout << "delay " << bestLag << " samples, largest difference "
               << juce::String (best, 9) << (exact ? " (bit-exact)" : "") << ", offline peak "
               << juce::String (peakDecibels (offline.samples), 2) << " dBFS\n";
-    return bestLag == latency && best <= tolerance ? 0 : 1;
+    return bestLag == 0 && best <= tolerance ? 0 : 1;
 }
 } // namespace
 
@@ -347,15 +349,16 @@ int main (int argc, char** argv)
 {
     const juce::StringArray args (argv + 1, argc - 1);
     const auto command = args[0];
+    const auto target = args[1] == "--pass-through" ? juce::String() : args[1];
     if (command == "through" && args.size() == 4)
-        return through (args[1], juce::File (args[2]), juce::File (args[3]));
+        return through (target, juce::File (args[2]), juce::File (args[3]));
     if (command == "soak" && args.size() == 4)
-        return soak (args[1] == "--pass-through" ? juce::String() : args[1], juce::File (args[2]), args[3].getDoubleValue());
-    if (command == "compare" && args.size() == 5)
-        return compare (juce::File (args[1]), juce::File (args[2]), args[3].getIntValue(), args[4].getDoubleValue());
+        return soak (target, juce::File (args[2]), args[3].getDoubleValue());
+    if (command == "compare" && args.size() == 4)
+        return compare (juce::File (args[1]), juce::File (args[2]), args[3].getDoubleValue());
 
-    std::cerr << "usage: jack-test-client through CLIENT IN.wav OUT.wav\n"
+    std::cerr << "usage: jack-test-client through CLIENT|--pass-through IN.wav OUT.wav\n"
                  "       jack-test-client soak CLIENT|--pass-through IN.wav SECONDS\n"
-                 "       jack-test-client compare LIVE.wav OFFLINE.wav LATENCY TOLERANCE\n";
+                 "       jack-test-client compare LIVE.wav OFFLINE.wav TOLERANCE\n";
     return 2;
 }

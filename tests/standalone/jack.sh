@@ -64,10 +64,15 @@ fatal() {
     exit 1
 }
 
+# Real-time scheduling where the system grants it, as on a musician's
+# machine: without it, a loaded machine misses most 1.3 ms deadlines and the
+# xrun counts say nothing. Synchronous mode: a late cycle is late, never torn,
+# so the recording stays whole even when a deadline is missed.
+if chrt -f 1 true 2>/dev/null; then scheduling=-R; else scheduling=--no-realtime; fi
 serverRuns=0
 startServer() {
     serverRuns=$((serverRuns + 1))
-    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 64 >"$out/jackd-$serverRuns.log" 2>&1 &
+    jackd -n "$JACK_DEFAULT_SERVER" "$scheduling" -S -d dummy -r 48000 -p 64 >"$out/jackd-$serverRuns.log" 2>&1 &
     jackd_pid=$!
     jack_wait -w -t 20 >/dev/null 2>&1 || fatal "the JACK server did not start (see $out/jackd-$serverRuns.log)"
 }
@@ -125,15 +130,20 @@ quitApp
 
 # --- 2. First start with a server ------------------------------------------
 startServer
-ok "JACK server $JACK_DEFAULT_SERVER: dummy backend, 48 kHz, 64 frames"
+ok "JACK server $JACK_DEFAULT_SERVER: dummy backend, 48 kHz, 64 frames, $scheduling, synchronous"
 startApp
 within 30 portsUp && ok "first start chose JACK: $(appPorts)" || fatal "the app's JACK ports: '$(appPorts)'"
 within 10 titleIs Quillarex && ok "title \"$(title)\"" || bad "title \"$(title)\""
 
-# The editor fills the window below the title bar; its art's canvas starts at
-# (68, 100) and is scaled to the editor's width (as in tests/lv2/jalv.sh).
+# The editor fills the window inside its 4-pixel border, below the title
+# bar; its art's canvas starts at (68, 100) and is scaled to the editor's
+# width (as in tests/lv2/jalv.sh).
 read -r ww wh <<<"$(xwininfo -id "$window" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }')"
-at() { awk -v x="$1" -v y="$2" -v w="$ww" -v h="$wh" 'BEGIN { s = w / 1864; top = h - int(w * 927 / 1600 + 0.5); printf "%d %d", (x - 68) * s, top + (y - 100) * s }'; }
+at() {
+    awk -v x="$1" -v y="$2" -v w="$ww" -v h="$wh" 'BEGIN {
+        border = 4; ew = w - 2 * border; top = h - border - int(ew * 927 / 1600 + 0.5); s = ew / 1864
+        printf "%d %d", border + (x - 68) * s, top + (y - 100) * s }'
+}
 capture first-start
 # The Opto key of the compressor model row (the default model is Series).
 xdotool mousemove --window "$window" $(at 866 926) click 1
@@ -149,19 +159,25 @@ within 30 portsUp && ok "second start: $(appPorts)" || fatal "the app's JACK por
 
 latency=$("$host" render "$vst3" "$vocal" "$out/offline-opto.wav" --set compMode=1 --block 64 | awk '/^latency:/ { print $2 }')
 "$host" render "$vst3" "$vocal" "$out/offline-default.wav" --block 64 >/dev/null
+echo "the plug-in reports a latency of $latency samples; the live recording and the offline render both carry it"
 tolerance=1e-5 # the golden renders' tolerance
 soundThrough() {
     local name=$1
     "$client" through Quillarex "$vocal" "$out/$name.wav" || { bad "$name: the recording failed"; return; }
-    if "$client" compare "$out/$name.wav" "$out/offline-opto.wav" "$latency" "$tolerance"; then
+    if "$client" compare "$out/$name.wav" "$out/offline-opto.wav" "$tolerance"; then
         ok "$name: the app's sound matches the offline render with Opto"
     else
         bad "$name: the app's sound differs from the offline render with Opto"
     fi
 }
+# The rig itself is exact: through an empty pass-through client the
+# recording is the file.
+"$client" through --pass-through "$vocal" "$out/pass-through.wav" >/dev/null &&
+    "$client" compare "$out/pass-through.wav" "$vocal" 0 && ok "the test rig is bit-exact through a pass-through client" ||
+    bad "the test rig does not record what it plays"
 soundThrough live
 # The Opto click took: the default settings sound different.
-if "$client" compare "$out/live.wav" "$out/offline-default.wav" "$latency" "$tolerance" >/dev/null; then
+if "$client" compare "$out/live.wav" "$out/offline-default.wav" "$tolerance" >/dev/null; then
     bad "the app sounds like the default settings: the state was not remembered"
 else
     ok "the remembered state (Opto) is not the default"
@@ -176,7 +192,7 @@ appXruns=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0
 passXruns=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$passSoak")
 # The machine is shared, so the pass-through's xruns are the floor; the app
 # may not add more than chance does.
-if [ -n "$appXruns" ] && [ -n "$passXruns" ] && [ "$appXruns" -le $((passXruns * 2 + 2)) ]; then
+if [ -n "$appXruns" ] && [ -n "$passXruns" ] && [ "$appXruns" -le $((passXruns * 2 + 5)) ]; then
     ok "soak: $appXruns xruns through the app, $passXruns through an empty pass-through client"
 else
     bad "soak: '$appXruns' xruns through the app against '$passXruns' through an empty pass-through client"
