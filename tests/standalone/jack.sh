@@ -177,11 +177,13 @@ soundThrough() {
     bad "the test rig does not record what it plays"
 soundThrough live
 # The Opto click took: the default settings sound different.
-if "$client" compare "$out/live.wav" "$out/offline-default.wav" "$tolerance" >/dev/null; then
-    bad "the app sounds like the default settings: the state was not remembered"
-else
-    ok "the remembered state (Opto) is not the default"
-fi
+status=0
+"$client" compare "$out/live.wav" "$out/offline-default.wav" "$tolerance" >/dev/null || status=$?
+case $status in
+    0) bad "the app sounds like the default settings: the state was not remembered" ;;
+    1) ok "the remembered state (Opto) does not sound like the default" ;;
+    *) bad "cannot compare with the default render (status $status)" ;;
+esac
 
 # --- 4. Soak -----------------------------------------------------------------
 appSoak=$("$client" soak Quillarex "$vocal" "$soak") || bad "soak through the app: $appSoak"
