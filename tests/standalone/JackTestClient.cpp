@@ -341,6 +341,19 @@ int compare (const juce::File& liveFile, const juce::File& offlineFile, double t
     std::cout << "delay " << bestLag << " samples, largest difference "
               << juce::String (best, 9) << (exact ? " (bit-exact)" : "") << ", offline peak "
               << juce::String (peakDecibels (offline.samples), 2) << " dBFS\n";
+
+    // Where it differs, in 64-sample blocks: one torn cycle shows as a run
+    // starting on a block edge while the strip's envelopes settle again.
+    if (best > tolerance)
+    {
+        int first = -1, last = -1;
+        for (int i = 0; i + bestLag < live.samples.getNumSamples() && i < length; ++i)
+            for (int c = 0; c < live.samples.getNumChannels(); ++c)
+                if (std::abs (live.samples.getSample (c, i + bestLag) - offline.samples.getSample (c % offline.samples.getNumChannels(), i)) > tolerance)
+                    last = i, first = first < 0 ? i : first;
+        std::cout << "above the tolerance from sample " << first << " (block " << first / 64 << ") to "
+                  << last << " (block " << last / 64 << ")\n";
+    }
     return bestLag == 0 && best <= tolerance ? 0 : 1;
 }
 } // namespace
