@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The main job: build the plug-in in Release, install the VST3 bundle into
-# ~/.vst3 and the LV2 bundle into ~/.lv2, and render the demo vocal through a
-# few settings into out/demo/, with one picture of what each render did.
+# ~/.vst3, the LV2 bundle into ~/.lv2 and the app as ~/.local/bin/quillarex
+# (with its menu entry and icon), and render the demo vocal through a few
+# settings into out/demo/, with one picture of what each render did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 quillarex-host
+bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
 
 bundle=build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
 mkdir -p ~/.vst3
@@ -17,6 +18,14 @@ mkdir -p ~/.lv2
 rm -rf ~/.lv2/Quillarex.lv2
 cp -r "$lv2bundle" ~/.lv2/
 echo "Installed $HOME/.lv2/Quillarex.lv2 (https://fennoquart.com/plugins/quillarex)"
+
+# The app, for the user's desktop menus. The entry names the binary by its
+# path, since ~/.local/bin need not be on the desktop's PATH.
+install -D -m 755 build/Quillarex_artefacts/Release/Standalone/Quillarex ~/.local/bin/quillarex
+install -D -m 644 packaging/quillarex.png ~/.local/share/icons/hicolor/256x256/apps/quillarex.png
+mkdir -p ~/.local/share/applications
+sed "s|^Exec=quillarex$|Exec=$HOME/.local/bin/quillarex|" packaging/quillarex.desktop >~/.local/share/applications/quillarex.desktop
+echo "Installed $HOME/.local/bin/quillarex (the app; menu entry and icon in ~/.local/share)"
 
 host=build/tools/host/quillarex-host
 out=out/demo

@@ -13,7 +13,7 @@ packages=(
     xvfb xauth xdotool imagemagick
     valgrind python3
     lv2file lilv-utils serdi
-    jalv jackd2
+    jalv jackd2 libjack-jackd2-dev
     ardour
     dpkg-dev lintian
     python3-matplotlib

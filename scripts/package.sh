@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 src=$PWD
 
 if [ $# -eq 0 ]; then
-    bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 quillarex-host
+    bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
     build=$src/build out=$src/dist
 elif [ $# -eq 2 ]; then
     build=$(cd "$1" && pwd) out=$2
@@ -26,6 +26,7 @@ maintainer="Fennoquart <packages@fennoquart.com>"
 vst3=$build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
 lv2=$build/Quillarex_artefacts/Release/LV2/Quillarex.lv2
 host=$build/tools/host/quillarex-host
+app=$build/Quillarex_artefacts/Release/Standalone/Quillarex
 # Files carry the date of the commit, not of the packing.
 export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 
@@ -40,17 +41,22 @@ umask 022
 # Laid out as Debian's tools expect: debian/control beside debian/<package>.
 root=$work/debian/quillarex
 mkdir -p "$root/DEBIAN" "$root/usr/lib/vst3" "$root/usr/lib/lv2" "$root/usr/bin" \
-         "$root/usr/share/doc/quillarex" "$root/usr/share/man/man1"
+         "$root/usr/share/doc/quillarex" "$root/usr/share/man/man1" \
+         "$root/usr/share/applications" "$root/usr/share/icons/hicolor/256x256/apps"
 cp -R "$vst3" "$root/usr/lib/vst3/"
 cp -R "$lv2" "$root/usr/lib/lv2/"
 cp "$host" "$root/usr/bin/"
+cp "$app" "$root/usr/bin/quillarex"
+cp packaging/quillarex.desktop "$root/usr/share/applications/"
+cp packaging/quillarex.png "$root/usr/share/icons/hicolor/256x256/apps/"
 find "$root" -type d -exec chmod 755 {} +
 find "$root" -type f -exec chmod 644 {} +
-chmod 755 "$root/usr/bin/quillarex-host"
+chmod 755 "$root/usr/bin/quillarex-host" "$root/usr/bin/quillarex"
 
 binaries=(usr/lib/vst3/Quillarex.vst3/Contents/x86_64-linux/Quillarex.so
           usr/lib/lv2/Quillarex.lv2/libQuillarex.so
-          usr/bin/quillarex-host)
+          usr/bin/quillarex-host
+          usr/bin/quillarex)
 
 # Debug symbols go to a -dbgsym package under their build IDs, where gdb
 # finds them; the art is data in .rodata, which strip leaves alone.
@@ -85,7 +91,9 @@ gzip -9n <docs/host.md >"$doc/host.md.gz"
 date_rfc=$(date -u -R -d "@$SOURCE_DATE_EPOCH")
 printf 'quillarex (%s) stable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
     "$version" "$version" "$maintainer" "$date_rfc" | gzip -9n >"$doc/changelog.gz"
-sed "s/@VERSION@/$version/" packaging/quillarex-host.1 | gzip -9n >"$root/usr/share/man/man1/quillarex-host.1.gz"
+for page in quillarex-host quillarex; do
+    sed "s/@VERSION@/$version/" "packaging/$page.1" | gzip -9n >"$root/usr/share/man/man1/$page.1.gz"
+done
 mkdir -p "$root/usr/share/lintian/overrides"
 cp packaging/lintian/quillarex "$root/usr/share/lintian/overrides/"
 find "$root/usr/share" -type f -exec chmod 644 {} +
@@ -116,18 +124,21 @@ Architecture: amd64
 Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
+Recommends: libjack-jackd2-0 | libjack0
 Section: sound
 Priority: optional
 Homepage: https://fennoquart.com/plugins/quillarex
-Description: vocal channel strip audio plug-in (VST3 and LV2)
+Description: vocal channel strip audio plug-in (VST3 and LV2) and app
  Quillarex is a vocal channel strip for audio workstations: a preamp with
  three characters and tape saturation at 4x oversampling, a compressor with
  FET, opto and series modes, a stepped tone equaliser, a de-esser, an air
  band, trims, mix and bypass, behind a photographed hardware panel.
  .
  The VST3 bundle is installed into /usr/lib/vst3 and the LV2 bundle into
- /usr/lib/lv2, where Linux hosts look for plug-ins. The command-line host
- quillarex-host renders WAV files through the plug-in, for batch work.
+ /usr/lib/lv2, where Linux hosts look for plug-ins. The app quillarex runs
+ the same strip on a live microphone through JACK (or PipeWire's JACK) or
+ ALSA, without a workstation. The command-line host quillarex-host renders
+ WAV files through the plug-in, for batch work.
 EOF
 # gzip, not xz: the art is JPEG and PNG, xz saved 6 % and took two minutes.
 dpkg-deb --root-owner-group -Zgzip --build "$root" "$out/quillarex_${version}_amd64.deb" >/dev/null
@@ -175,6 +186,7 @@ echo "quillarex-$version-windows-x86_64.zip: skipped: Quillarex has no Windows b
 # --- Checks and sums ----------------------------------------------------------
 
 echo "Depends: $depends"
+echo "Recommends: libjack-jackd2-0 | libjack0 (the app opens libjack at run time)"
 # Overrides shipped in the package explain each tag kept; docs/packaging.md
 # says why.
 lintian --fail-on error,warning,info --display-info "$out"/*.deb

@@ -63,7 +63,8 @@ dpkg-deb -x "$deb" "$work/deb-tree"
 dpkg-deb -c "$dist/quillarex-dbgsym_${version}_amd64.deb" >"$work/dbgsym.list"
 binaries=(usr/lib/vst3/Quillarex.vst3/Contents/x86_64-linux/Quillarex.so
           usr/lib/lv2/Quillarex.lv2/libQuillarex.so
-          usr/bin/quillarex-host)
+          usr/bin/quillarex-host
+          usr/bin/quillarex)
 for binary in "${binaries[@]}"; do
     f=$work/deb-tree/$binary
     id=$(readelf -n "$f" | awk '/Build ID:/ { print $3 }')
@@ -75,7 +76,8 @@ done
 
 # --- The .deb, installed as a user installs it --------------------------------
 
-install_folders=(/usr/bin /usr/lib/vst3 /usr/lib/lv2 /usr/share/doc /usr/share/man /usr/share/lintian)
+install_folders=(/usr/bin /usr/lib/vst3 /usr/lib/lv2 /usr/share/doc /usr/share/man /usr/share/lintian
+                 /usr/share/applications /usr/share/icons/hicolor/256x256/apps)
 listing() { find "${install_folders[@]}" 2>/dev/null | sort || true; }
 listing >"$work/folders-before"
 dpkg-query -W -f='${Package} ${Version} ${Status}\n' | sort >"$work/packages-before"
@@ -103,6 +105,12 @@ quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep -xc "version: *$version"
     bad "plug-in version: $(quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep '^version:')"
 grep -q "doap:revision \"$version\"" /usr/lib/lv2/Quillarex.lv2/dsp.ttl && ok "LV2 doap:revision" || bad "LV2 revision"
 quillarex-host --help | grep -c "render BUNDLE IN.wav OUT.wav" >/dev/null && ok "--help" || bad "--help"
+# The app in the desktop menus: the entry starts the installed binary and
+# names an installed icon.
+entry=/usr/share/applications/quillarex.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry") icon=$(sed -n 's/^Icon=//p' "$entry")
+[ "$(command -v "$exec_line")" = /usr/bin/quillarex ] && [ -f "/usr/share/icons/hicolor/256x256/apps/$icon.png" ] &&
+    ok "menu entry: Exec=$exec_line, Icon=$icon" || bad "menu entry: Exec=$exec_line, Icon=$icon"
 
 # lv2_finds HOME FOLDER: with no LV2_PATH, LV2 hosts find the plug-in in FOLDER.
 lv2_finds() {

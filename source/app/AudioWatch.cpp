@@ -1,0 +1,94 @@
+#include "AudioWatch.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr int tickMs = 250;
+// A reconnection attempt opens a JACK client, so not on every tick.
+constexpr int ticksPerReconnect = 4;
+} // namespace
+
+const char* AudioWatch::describe (Status status)
+{
+    switch (status)
+    {
+        case Status::noDevice: return "no audio device: choose one in Options > Audio/MIDI Settings";
+        case Status::serverGone: return "JACK server stopped: reconnecting when it is back";
+        case Status::playing: break;
+    }
+    return "";
+}
+
+AudioWatch::AudioWatch (juce::StandaloneFilterWindow& w)
+    : window (w), devices (w.getDeviceManager()), title (w.getName())
+{
+    startTimer (tickMs);
+}
+
+AudioWatch::~AudioWatch()
+{
+    stopTimer();
+}
+
+AudioWatch::Status AudioWatch::currentStatus() const
+{
+    auto* device = devices.getCurrentAudioDevice();
+    if (device == nullptr)
+        return Status::noDevice;
+    if (! device->isOpen())
+        return device->getTypeName() == "JACK" ? Status::serverGone : Status::noDevice;
+    return Status::playing;
+}
+
+void AudioWatch::timerCallback()
+{
+    const auto status = currentStatus();
+    if (status != shown)
+        show (status);
+
+    if (! checkedStart)
+    {
+        checkedStart = true;
+        if (status == Status::noDevice)
+            juce::AlertWindow::showMessageBoxAsync (
+                juce::MessageBoxIconType::WarningIcon,
+                "No audio",
+                "Quillarex found no running JACK server and no audio device it could open.\n\n"
+                "Start JACK (or PipeWire), or connect an audio interface, then choose it in "
+                "Options > Audio/MIDI Settings.",
+                "OK",
+                &window);
+    }
+
+    if (status == Status::serverGone && ++ticksSinceReconnect >= ticksPerReconnect)
+    {
+        ticksSinceReconnect = 0;
+        reconnectJack();
+    }
+}
+
+void AudioWatch::show (Status status)
+{
+    shown = status;
+    const juce::String message = describe (status);
+    window.setName (message.isEmpty() ? title : title + " - " + message);
+    std::cerr << "quillarex: " << (message.isEmpty() ? juce::String ("audio running on ") + devices.getCurrentAudioDeviceType()
+                                                     : message)
+              << std::endl;
+}
+
+void AudioWatch::reconnectJack()
+{
+    auto* type = devices.getCurrentDeviceTypeObject();
+    if (type == nullptr)
+        return;
+
+    type->scanForDevices();
+    if (type->getDeviceNames (false).isEmpty())
+        return;
+
+    // The same device names and channels as before the loss, on a new client.
+    devices.closeAudioDevice();
+    devices.restartLastAudioDevice();
+}

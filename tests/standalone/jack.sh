@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# The app against a real JACK server: jackd2's dummy backend at 64 frames and
+# 48 kHz, a server of the test's own, the app on a virtual display with
+# settings in a folder of the test's own.
+#   1. No server and no sound card: the app says so and keeps running.
+#   2. First start with a server: the app chooses JACK and its ports appear;
+#      a click on the Opto key; the app ends on SIGTERM and saves.
+#   3. Second start: device and state come back; the demo vocal played through
+#      the app matches the VST3's offline render with Opto at 64-sample blocks.
+#   4. Soak: SOAK_SECONDS through the app, then as long through an empty
+#      pass-through client; the server's xruns are counted for both.
+#   5. The server stops and starts again: the app reports the loss, comes back
+#      by itself and sounds as before.
+#   jack.sh APP JACK_TEST_CLIENT QUILLAREX_HOST VST3_BUNDLE VOCAL_WAV OUTPUT_DIR SOAK_SECONDS
+# OUTPUT_DIR keeps the logs, recordings and PNGs of the window.
+set -euo pipefail
+export LC_ALL=C
+app=$1 client=$2 host=$3 vst3=$4 vocal=$5 out=$6 soak=$7
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 2000x1400x24" "$0" "$@"
+fi
+
+for program in jackd jack_wait jack_lsp xdotool xwininfo import; do
+    command -v "$program" >/dev/null || { echo "FAILED: $program is missing (scripts/install-packages.sh)"; exit 1; }
+done
+
+rm -rf "$out"
+mkdir -p "$out"
+
+# A server of the test's own, and never one started behind its back.
+export JACK_DEFAULT_SERVER=quillarex-app-$$ JACK_NO_START_SERVER=1
+# The app's settings, away from the user's.
+export XDG_CONFIG_HOME=$out/config
+settings=$XDG_CONFIG_HOME/quillarex/Quillarex.settings
+
+jackd_pid='' app_pid=''
+stop() {
+    local pid=$1
+    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null || return 0
+    within 10 gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+trap 'stop "$app_pid"; stop "$jackd_pid"' EXIT
+trap 'exit 1' INT TERM HUP
+
+# Runs a check every 0.1 s until it holds or the seconds run out.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+fail=0
+ok() { echo "ok: $*"; }
+bad() { echo "FAILED: $*"; fail=1; }
+fatal() {
+    echo "FAILED: $*"
+    for log in "$out"/app-*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
+    exit 1
+}
+
+# Real-time scheduling where the system grants it, as on a musician's
+# machine: without it, a loaded machine misses most 1.3 ms deadlines and the
+# xrun counts say nothing. Synchronous mode: a late cycle is late, never torn,
+# so the recording stays whole even when a deadline is missed.
+if chrt -f 1 true 2>/dev/null; then scheduling=-R; else scheduling=--no-realtime; fi
+serverRuns=0
+startServer() {
+    serverRuns=$((serverRuns + 1))
+    jackd -n "$JACK_DEFAULT_SERVER" "$scheduling" -S -d dummy -r 48000 -p 64 >"$out/jackd-$serverRuns.log" 2>&1 &
+    jackd_pid=$!
+    jack_wait -w -t 20 >/dev/null 2>&1 || fatal "the JACK server did not start (see $out/jackd-$serverRuns.log)"
+}
+stopServer() {
+    stop "$jackd_pid"
+    jackd_pid=''
+}
+
+appRuns=0
+startApp() {
+    appRuns=$((appRuns + 1))
+    "$app" >"$out/app-$appRuns.log" 2>&1 &
+    app_pid=$!
+    within 60 windowShown || fatal "no app window within 60 s (run $appRuns)"
+}
+# Ends the app as a session manager does; it must save and exit cleanly.
+quitApp() {
+    kill -TERM "$app_pid"
+    if within 20 gone "$app_pid"; then
+        local status=0
+        wait "$app_pid" || status=$?
+        [ "$status" -eq 0 ] && ok "the app exits with status 0 on SIGTERM" || bad "the app exits with status $status on SIGTERM"
+    else
+        bad "the app still runs 20 s after SIGTERM"
+        kill -KILL "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    app_pid=''
+}
+
+window=''
+windowShown() {
+    gone "$app_pid" && fatal "the app exited while starting (run $appRuns)"
+    window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Quillarex' 2>/dev/null | head -1)
+    [ -n "$window" ]
+}
+title() { xdotool getwindowname "$window"; }
+titleIs() { [ "$(title)" = "$1" ]; }
+titleHas() { title | grep -q -- "$1"; }
+appPorts() { jack_lsp 2>/dev/null | grep '^Quillarex:' | sort | paste -sd' '; }
+portsUp() { [ "$(appPorts)" = "Quillarex:in_1 Quillarex:in_2 Quillarex:out_1 Quillarex:out_2" ]; }
+capture() { import -window "$window" "$out/$1.png" && ok "window captured: $out/$1.png" || bad "cannot capture the window"; }
+
+# --- 1. No server, no sound card ------------------------------------------
+XDG_CONFIG_HOME=$out/config-no-audio startApp
+if within 15 titleHas "no audio device"; then
+    ok "without a server or device the title says: $(title)"
+    sleep 1 # the message box is drawn on the next frames
+    import -window root "$out/no-audio.png" && ok "screen captured: $out/no-audio.png"
+    xdotool search --pid "$app_pid" --name '^No audio$' >/dev/null && ok "a message box says \"No audio\"" || bad "no message box"
+else
+    echo "note: an audio device opened without a server: $(title)"
+fi
+quitApp
+
+# --- 2. First start with a server ------------------------------------------
+startServer
+ok "JACK server $JACK_DEFAULT_SERVER: dummy backend, 48 kHz, 64 frames, $scheduling, synchronous"
+startApp
+within 30 portsUp && ok "first start chose JACK: $(appPorts)" || fatal "the app's JACK ports: '$(appPorts)'"
+within 10 titleIs Quillarex && ok "title \"$(title)\"" || bad "title \"$(title)\""
+
+# The editor fills the window inside its 4-pixel border, below the title
+# bar; its art's canvas starts at (68, 100) and is scaled to the editor's
+# width (as in tests/lv2/jalv.sh).
+read -r ww wh <<<"$(xwininfo -id "$window" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }')"
+at() {
+    awk -v x="$1" -v y="$2" -v w="$ww" -v h="$wh" 'BEGIN {
+        border = 4; ew = w - 2 * border; top = h - border - int(ew * 927 / 1600 + 0.5); s = ew / 1864
+        printf "%d %d", border + (x - 68) * s, top + (y - 100) * s }'
+}
+capture first-start
+# The Opto key of the compressor model row (the default model is Series).
+xdotool mousemove --window "$window" $(at 866 926) click 1
+sleep 0.5
+capture opto
+quitApp
+grep -qE 'deviceType=("|&quot;)JACK' "$settings" && ok "settings saved with the JACK device: $settings" || bad "no JACK device in $settings"
+grep -q 'name="filterState"' "$settings" && ok "the plug-in state is saved" || bad "no plug-in state in $settings"
+
+# --- 3. Second start: remembered settings, and the sound ---------------------
+startApp
+within 30 portsUp && ok "second start: $(appPorts)" || fatal "the app's JACK ports after a restart: '$(appPorts)'"
+
+latency=$("$host" render "$vst3" "$vocal" "$out/offline-opto.wav" --set compMode=1 --block 64 | awk '/^latency:/ { print $2 }')
+"$host" render "$vst3" "$vocal" "$out/offline-default.wav" --block 64 >/dev/null
+echo "the plug-in reports a latency of $latency samples; the live recording and the offline render both carry it"
+tolerance=1e-5 # the golden renders' tolerance
+# A cycle the server gave up waiting for (a loaded machine, a client past its
+# timeout) tears the signal for a moment; a second or third take tells that
+# apart from a fault of the app, and every torn take is reported.
+soundThrough() {
+    local name=$1 take
+    for take in 1 2 3; do
+        "$client" through Quillarex "$vocal" "$out/$name-$take.wav" || { bad "$name: the recording failed"; return; }
+        if "$client" compare "$out/$name-$take.wav" "$out/offline-opto.wav" "$tolerance"; then
+            ok "$name: the app's sound matches the offline render with Opto (take $take)"
+            cp "$out/$name-$take.wav" "$out/$name.wav"
+            return
+        fi
+        echo "note: $name, take $take differs from the offline render (see the blocks above)"
+    done
+    bad "$name: the app's sound differs from the offline render with Opto in three takes"
+}
+# The rig itself is exact: through an empty pass-through client the
+# recording is the file.
+"$client" through --pass-through "$vocal" "$out/pass-through.wav" >/dev/null &&
+    "$client" compare "$out/pass-through.wav" "$vocal" 0 && ok "the test rig is bit-exact through a pass-through client" ||
+    bad "the test rig does not record what it plays"
+soundThrough live
+# The Opto click took: the default settings sound different.
+status=0
+"$client" compare "$out/live.wav" "$out/offline-default.wav" "$tolerance" >/dev/null || status=$?
+case $status in
+    0) bad "the app sounds like the default settings: the state was not remembered" ;;
+    1) ok "the remembered state (Opto) does not sound like the default" ;;
+    *) bad "cannot compare with the default render (status $status)" ;;
+esac
+
+# --- 4. Soak -----------------------------------------------------------------
+appSoak=$("$client" soak Quillarex "$vocal" "$soak") || bad "soak through the app: $appSoak"
+passSoak=$("$client" soak --pass-through "$vocal" "$soak") || bad "soak through the pass-through client: $passSoak"
+echo "$appSoak"
+echo "$passSoak"
+appXruns=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$appSoak")
+passXruns=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$passSoak")
+# The machine is shared, so the pass-through's xruns are the floor; the app
+# may not add more than chance does.
+if [ -n "$appXruns" ] && [ -n "$passXruns" ] && [ "$appXruns" -le $((passXruns * 2 + 5)) ]; then
+    ok "soak: $appXruns xruns through the app, $passXruns through an empty pass-through client"
+else
+    bad "soak: '$appXruns' xruns through the app against '$passXruns' through an empty pass-through client"
+fi
+
+# --- 5. The server stops and starts again ----------------------------------------
+stopServer
+within 10 titleHas "JACK server stopped" && ok "server gone; the title says: $(title)" || bad "no report of the lost server; title \"$(title)\""
+capture server-gone
+sleep 2
+gone "$app_pid" && fatal "the app exited when the server stopped"
+# The app must still answer its window system.
+xdotool getwindowname "$window" >/dev/null && ok "the app still runs and answers" || bad "the app does not answer"
+startServer
+within 30 portsUp && ok "the app came back by itself: $(appPorts)" || bad "the app's ports after the server restart: '$(appPorts)'"
+within 10 titleIs Quillarex && ok "title \"$(title)\" again" || bad "title \"$(title)\" after reconnecting"
+soundThrough after-restart
+
+capture window
+quitApp
+ports=$(jack_lsp 2>/dev/null | grep -v '^system:' || true)
+[ -z "$ports" ] && ok "the app's client has gone from the server" || bad "ports left on the server: $ports"
+stopServer
+exit "$fail"
