@@ -4,6 +4,7 @@
 #include "X11Display.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
 #include <chrono>

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <stdexcept>
 
 // The memory of a session with many vocal tracks: instances of the built
 // bundle, loaded through the framework's VST3 hosting as a DAW loads them,

@@ -61,11 +61,7 @@ VoiceEditor::~VoiceEditor()
 
 void VoiceEditor::paintOverChildren (juce::Graphics& g)
 {
-    {
-        juce::Graphics::ScopedSaveState canvasSpace (g);
-        g.addTransform (canvasTransform());
-        hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"));
-    }
+    hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"), canvasTransform());
     paintFocusMark (g);
     readout.paint (g);
 }
