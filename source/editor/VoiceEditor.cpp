@@ -76,11 +76,15 @@ juce::AffineTransform VoiceEditor::canvasTransform() const
     return juce::AffineTransform::translation (-visibleCanvasLeft, -visibleCanvasTop).scaled ((float) getWidth() / visibleCanvasWidth);
 }
 
-void VoiceEditor::repaintCanvasRect (juce::Rectangle<int> canvasArea)
+juce::Rectangle<int> VoiceEditor::editorArea (juce::Rectangle<int> canvasArea) const
 {
     const auto scale = (float) getWidth() / visibleCanvasWidth;
-    const auto area = canvasArea.toFloat().translated (-visibleCanvasLeft, -visibleCanvasTop) * scale;
-    repaint (area.getSmallestIntegerContainer());
+    return (canvasArea.toFloat().translated (-visibleCanvasLeft, -visibleCanvasTop) * scale).getSmallestIntegerContainer();
+}
+
+void VoiceEditor::repaintCanvasRect (juce::Rectangle<int> canvasArea)
+{
+    repaint (editorArea (canvasArea));
 }
 
 float VoiceEditor::rawValue (const char* id) const

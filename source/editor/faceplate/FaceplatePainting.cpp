@@ -7,6 +7,8 @@
 #include "../look/HardwareFonts.h"
 #include "Faceplate.h"
 
+#include <iterator>
+
 namespace
 {
 // Peaks fall by this factor a tick (about 0.26 s at 30 Hz) unless a higher one arrives.
@@ -28,6 +30,26 @@ void VoiceEditor::paint (juce::Graphics& g)
     // Drawn at one image pixel per screen pixel, the photograph is a copy,
     // not a resampling, whichever part of the window is repainted.
     g.drawImage (background, getLocalBounds().toFloat());
+
+    // Which meters the repainted areas meet is asked in the editor's own
+    // space, where the answer is exact. Under the canvas transform the
+    // framework answers for the bounds of all the areas, and a meter drawn
+    // there fills its paths over that whole span: meters repainting at both
+    // ends of the panel would each be drawn over everything between them.
+    const auto meters = layout["meters"];
+    const struct { const char* key; float value; bool reduction; } shownMeters[] {
+        { "inputPeak", shownInputPeak, false },
+        { "outputPeak", shownOutputPeak, false },
+        { "compReduction", shownCompReduction, true },
+        { "dsReduction", shownDsReduction, true },
+    };
+    bool repainted[std::size (shownMeters)];
+    for (size_t i = 0; i < std::size (shownMeters); ++i)
+    {
+        const auto& entry = meters[shownMeters[i].key];
+        repainted[i] = g.clipRegionIntersects (editorArea (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin)));
+    }
+
     g.addTransform (canvasTransform());
 
     g.setColour (hardware::cream);
@@ -36,11 +58,9 @@ void VoiceEditor::paint (juce::Graphics& g)
                 hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
                 juce::Justification::centred, true);
 
-    const auto meters = layout["meters"];
-    hardware::drawMeter (g, meters, "inputPeak", shownInputPeak, false);
-    hardware::drawMeter (g, meters, "outputPeak", shownOutputPeak, false);
-    hardware::drawMeter (g, meters, "compReduction", shownCompReduction, true);
-    hardware::drawMeter (g, meters, "dsReduction", shownDsReduction, true);
+    for (size_t i = 0; i < std::size (shownMeters); ++i)
+        if (repainted[i])
+            hardware::drawMeter (g, meters, shownMeters[i].key, shownMeters[i].value, shownMeters[i].reduction);
 }
 
 void VoiceEditor::paintBackground (int width, int height, int model)
