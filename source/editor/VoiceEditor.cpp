@@ -14,6 +14,9 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
       readout (*this, [this] (juce::Component& control) { return readingOf (control); })
 {
     setLookAndFeel (&look);
+    // The faceplate covers every pixel: nothing behind the editor is painted
+    // or cleared first.
+    setOpaque (true);
 
     canvas.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (canvas);

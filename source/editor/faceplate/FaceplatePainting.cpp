@@ -7,8 +7,6 @@
 #include "../look/HardwareFonts.h"
 #include "Faceplate.h"
 
-#include <iterator>
-
 namespace
 {
 // Peaks fall by this factor a tick (about 0.26 s at 30 Hz) unless a higher one arrives.
@@ -31,11 +29,21 @@ void VoiceEditor::paint (juce::Graphics& g)
     // not a resampling, whichever part of the window is repainted.
     g.drawImage (background, getLocalBounds().toFloat());
 
-    // Which meters the repainted areas meet is asked in the editor's own
-    // space, where the answer is exact. Under the canvas transform the
-    // framework answers for the bounds of all the areas, and a meter drawn
-    // there fills its paths over that whole span: meters repainting at both
-    // ends of the panel would each be drawn over everything between them.
+    {
+        const juce::Graphics::ScopedSaveState canvasSpace (g);
+        g.addTransform (canvasTransform());
+        g.setColour (hardware::cream);
+        g.setFont (hardware::hardwareFont (12.0f));
+        g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
+                    hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
+                    juce::Justification::centred, true);
+    }
+
+    // Each meter is drawn clipped to its own area, in the editor's space, and
+    // only if a repainted area meets it. Under the canvas transform the
+    // framework tests against the bounds of all the repainted areas, and
+    // fills every path over those bounds: meters repainting at both ends of
+    // the panel would each be drawn over everything between them.
     const auto meters = layout["meters"];
     const struct { const char* key; float value; bool reduction; } shownMeters[] {
         { "inputPeak", shownInputPeak, false },
@@ -43,24 +51,17 @@ void VoiceEditor::paint (juce::Graphics& g)
         { "compReduction", shownCompReduction, true },
         { "dsReduction", shownDsReduction, true },
     };
-    bool repainted[std::size (shownMeters)];
-    for (size_t i = 0; i < std::size (shownMeters); ++i)
+    for (const auto& meter : shownMeters)
     {
-        const auto& entry = meters[shownMeters[i].key];
-        repainted[i] = g.clipRegionIntersects (editorArea (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin)));
+        const auto& entry = meters[meter.key];
+        const juce::Graphics::ScopedSaveState meterOnly (g);
+        if (g.reduceClipRegion (editorArea (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin))))
+        {
+            g.addTransform (canvasTransform());
+            hardware::drawMeter (g, meters, meter.key, meter.value, meter.reduction);
+        }
     }
 
-    g.addTransform (canvasTransform());
-
-    g.setColour (hardware::cream);
-    g.setFont (hardware::hardwareFont (12.0f));
-    g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
-                hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
-                juce::Justification::centred, true);
-
-    for (size_t i = 0; i < std::size (shownMeters); ++i)
-        if (repainted[i])
-            hardware::drawMeter (g, meters, shownMeters[i].key, shownMeters[i].value, shownMeters[i].reduction);
 }
 
 void VoiceEditor::paintBackground (int width, int height, int model)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace hardware
 {
@@ -35,15 +36,22 @@ juce::Point<float> pointAtAngle (juce::Point<float> centre, float radius, float 
 // would have every scale between them printed again.
 struct Print
 {
-    bool meets (juce::Rectangle<float> canvasArea) const
+    juce::Rectangle<int> inEditor (juce::Rectangle<float> canvasArea) const
     {
-        return g.clipRegionIntersects (canvasArea.transformedBy (canvas).getSmallestIntegerContainer().expanded (1));
+        return canvasArea.transformedBy (canvas).getSmallestIntegerContainer().expanded (1);
     }
 
+    bool meets (juce::Rectangle<float> canvasArea) const { return g.clipRegionIntersects (inEditor (canvasArea)); }
+
+    // A piece that stays inside a known area is also clipped to it, so that
+    // its path is filled over that area only, not over the bounds of the
+    // whole clip region.
     template <typename Draw>
-    void draw (Draw&& drawOnCanvas) const
+    void draw (Draw&& drawOnCanvas, std::optional<juce::Rectangle<float>> within = {}) const
     {
         const juce::Graphics::ScopedSaveState state (g);
+        if (within.has_value() && ! g.reduceClipRegion (inEditor (*within)))
+            return;
         g.addTransform (canvas);
         drawOnCanvas();
     }
@@ -55,8 +63,9 @@ struct Print
 void drawTick (const Print& print, juce::Point<float> centre, float angle, float inner, float outer, float thickness)
 {
     const juce::Line<float> tick { pointAtAngle (centre, inner, angle), pointAtAngle (centre, outer, angle) };
-    if (print.meets (juce::Rectangle<float> (tick.getStart(), tick.getEnd()).expanded (thickness)))
-        print.draw ([&] { print.g.drawLine (tick, thickness); });
+    const auto area = juce::Rectangle<float> (tick.getStart(), tick.getEnd()).expanded (thickness);
+    if (print.meets (area))
+        print.draw ([&] { print.g.drawLine (tick, thickness); }, area);
 }
 
 juce::String compressorTitle (int compModel)
