@@ -4,9 +4,14 @@
 #include "X11Display.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <chrono>
 #include <iostream>
+#include <thread>
+
+#include <time.h>
 
 // What a user feels of the editor: the time from asking for it to its first
 // complete paint, its repaints, its idle tick and the memory it holds. The
@@ -168,6 +173,90 @@ void knobDrag (benchmark::State& state)
         paintArea (editor, area);
     }
 }
+
+// The CPU time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec + (double) time.tv_nsec * 1.0e-9;
+}
+
+// The demo vocal played through the processor in real time on a thread of its
+// own, as a host's audio callback, round and round.
+class Playback
+{
+public:
+    explicit Playback (VoiceProcessor& processorToFeed) : processor (processorToFeed)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (new juce::FileInputStream (juce::File (QUILLAREX_DEMO_VOCAL)), true));
+        vocal.setSize (2, (int) reader->lengthInSamples);
+        reader->read (&vocal, 0, vocal.getNumSamples(), 0, true, true);
+        processor.prepareToPlay (reader->sampleRate, blockSize);
+        blockDuration = std::chrono::duration<double> (blockSize / reader->sampleRate);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~Playback()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer noMidi;
+        auto due = Clock::now();
+        for (int position = 0; running; position = (position + blockSize) % (vocal.getNumSamples() - blockSize))
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom (channel, 0, vocal, channel, position, blockSize);
+            processor.processBlock (block, noMidi);
+            due += std::chrono::duration_cast<Clock::duration> (blockDuration);
+            std::this_thread::sleep_until (due);
+        }
+    }
+
+    static constexpr int blockSize = 512;
+    VoiceProcessor& processor;
+    juce::AudioBuffer<float> vocal;
+    std::chrono::duration<double> blockDuration {};
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+// The message thread's CPU per second of wall time with the editor in a window
+// of its own, its timer ticking: idle, and with the meters moving on the demo
+// vocal. The audio runs on another thread and is not counted.
+void messageThreadLoad (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    VoiceProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    editor->setSize (width, juce::roundToInt (width * 1080.0 / 1864.0));
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    const auto playback = state.range (1) != 0 ? std::make_unique<Playback> (processor) : nullptr;
+    pumpMessages (3000); // shown, painted, its art decoded and the meters under way
+
+    double cpuSeconds = 0.0, wallSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto cpuStart = threadCpuSeconds();
+        const auto wallStart = Clock::now();
+        pumpMessages (1000);
+        cpuSeconds += threadCpuSeconds() - cpuStart;
+        wallSeconds += std::chrono::duration<double> (Clock::now() - wallStart).count();
+    }
+    state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
+    editor.reset();
+    pumpUntilIdle();
+}
 } // namespace
 
 BENCHMARK (fullRepaint)->Arg (1600)->Arg (1864)->Arg (1100)->Unit (benchmark::kMillisecond);
@@ -175,6 +264,12 @@ BENCHMARK (resizeRepaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (meterUpdate)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobDrag)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (messageThreadLoad)
+    ->ArgsProduct ({ { 1600, 1864 }, { 0, 1 } })
+    ->ArgNames ({ "width", "playing" })
+    ->Iterations (5)
+    ->UseRealTime()
+    ->Unit (benchmark::kSecond);
 
 int main (int argc, char** argv)
 {

@@ -14,6 +14,9 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
       readout (*this, [this] (juce::Component& control) { return readingOf (control); })
 {
     setLookAndFeel (&look);
+    // The faceplate covers every pixel: nothing behind the editor is painted
+    // or cleared first.
+    setOpaque (true);
 
     canvas.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (canvas);
@@ -61,11 +64,7 @@ VoiceEditor::~VoiceEditor()
 
 void VoiceEditor::paintOverChildren (juce::Graphics& g)
 {
-    {
-        juce::Graphics::ScopedSaveState canvasSpace (g);
-        g.addTransform (canvasTransform());
-        hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"));
-    }
+    hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"), canvasTransform());
     paintFocusMark (g);
     readout.paint (g);
 }
@@ -80,11 +79,15 @@ juce::AffineTransform VoiceEditor::canvasTransform() const
     return juce::AffineTransform::translation (-visibleCanvasLeft, -visibleCanvasTop).scaled ((float) getWidth() / visibleCanvasWidth);
 }
 
-void VoiceEditor::repaintCanvasRect (juce::Rectangle<int> canvasArea)
+juce::Rectangle<int> VoiceEditor::editorArea (juce::Rectangle<int> canvasArea) const
 {
     const auto scale = (float) getWidth() / visibleCanvasWidth;
-    const auto area = canvasArea.toFloat().translated (-visibleCanvasLeft, -visibleCanvasTop) * scale;
-    repaint (area.getSmallestIntegerContainer());
+    return (canvasArea.toFloat().translated (-visibleCanvasLeft, -visibleCanvasTop) * scale).getSmallestIntegerContainer();
+}
+
+void VoiceEditor::repaintCanvasRect (juce::Rectangle<int> canvasArea)
+{
+    repaint (editorArea (canvasArea));
 }
 
 float VoiceEditor::rawValue (const char* id) const

@@ -139,7 +139,8 @@ private:
     void broadcastModel();
     void synchroniseChoices();
 
-    // Repaints the editor area that covers a rectangle of canvas pixels.
+    // The editor area that covers a rectangle of canvas pixels, and its repaint.
+    juce::Rectangle<int> editorArea (juce::Rectangle<int> canvasArea) const;
     void repaintCanvasRect (juce::Rectangle<int> canvasArea);
     juce::AffineTransform canvasTransform() const;
     float rawValue (const char* id) const;

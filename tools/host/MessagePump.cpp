@@ -1,6 +1,13 @@
 #include "MessagePump.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace juce
 {
@@ -9,26 +16,46 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+namespace
+{
+double now() { return juce::Time::getMillisecondCounterHiRes(); }
+
+// Sleeps until a descriptor of the loop has something to read, or until the
+// deadline. The descriptors are the framework's message queue, which its
+// timer thread posts to whenever a timer is due, the X connection, and those
+// the hosted plug-in registers through the VST3 run loop: this wakes for
+// every message, event and timer, and costs nothing in between.
+void waitForEvents (double deadline)
+{
+    std::vector<pollfd> polled;
+    for (auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        polled.push_back ({ fd, POLLIN, 0 });
+
+    const auto timeout = (int) std::ceil (deadline - now());
+    if (timeout > 0)
+        poll (polled.data(), (nfds_t) polled.size(), timeout);
+}
+} // namespace
+
 void pumpMessages (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    const auto end = now() + milliseconds;
+    while (now() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+            waitForEvents (end);
 }
 
 void pumpUntilIdle()
 {
     constexpr double quietMilliseconds = 20.0, longestMilliseconds = 2000.0;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto start = now();
     auto lastBusy = start;
 
-    for (auto now = start; now - lastBusy < quietMilliseconds && now - start < longestMilliseconds;
-         now = juce::Time::getMillisecondCounterHiRes())
+    for (auto time = start; time - lastBusy < quietMilliseconds && time - start < longestMilliseconds; time = now())
     {
         if (juce::dispatchNextMessageOnSystemQueue (true))
-            lastBusy = now;
+            lastBusy = time;
         else
-            juce::Thread::sleep (1);
+            waitForEvents (std::min (lastBusy + quietMilliseconds, start + longestMilliseconds));
     }
 }

@@ -28,19 +28,40 @@ void VoiceEditor::paint (juce::Graphics& g)
     // Drawn at one image pixel per screen pixel, the photograph is a copy,
     // not a resampling, whichever part of the window is repainted.
     g.drawImage (background, getLocalBounds().toFloat());
-    g.addTransform (canvasTransform());
 
-    g.setColour (hardware::cream);
-    g.setFont (hardware::hardwareFont (12.0f));
-    g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
-                hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
-                juce::Justification::centred, true);
+    {
+        const juce::Graphics::ScopedSaveState canvasSpace (g);
+        g.addTransform (canvasTransform());
+        g.setColour (hardware::cream);
+        g.setFont (hardware::hardwareFont (12.0f));
+        g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
+                    hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
+                    juce::Justification::centred, true);
+    }
 
+    // Each meter is drawn clipped to its own area, in the editor's space, and
+    // only if a repainted area meets it. Under the canvas transform the
+    // framework tests against the bounds of all the repainted areas, and
+    // fills every path over those bounds: meters repainting at both ends of
+    // the panel would each be drawn over everything between them.
     const auto meters = layout["meters"];
-    hardware::drawMeter (g, meters, "inputPeak", shownInputPeak, false);
-    hardware::drawMeter (g, meters, "outputPeak", shownOutputPeak, false);
-    hardware::drawMeter (g, meters, "compReduction", shownCompReduction, true);
-    hardware::drawMeter (g, meters, "dsReduction", shownDsReduction, true);
+    const struct { const char* key; float value; bool reduction; } shownMeters[] {
+        { "inputPeak", shownInputPeak, false },
+        { "outputPeak", shownOutputPeak, false },
+        { "compReduction", shownCompReduction, true },
+        { "dsReduction", shownDsReduction, true },
+    };
+    for (const auto& meter : shownMeters)
+    {
+        const auto& entry = meters[meter.key];
+        const juce::Graphics::ScopedSaveState meterOnly (g);
+        if (g.reduceClipRegion (editorArea (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin))))
+        {
+            g.addTransform (canvasTransform());
+            hardware::drawMeter (g, meters, meter.key, meter.value, meter.reduction);
+        }
+    }
+
 }
 
 void VoiceEditor::paintBackground (int width, int height, int model)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace hardware
 {
@@ -27,9 +28,44 @@ juce::Point<float> pointAtAngle (juce::Point<float> centre, float radius, float 
     return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
 }
 
-void drawTick (juce::Graphics& g, juce::Point<float> centre, float angle, float inner, float outer, float thickness)
+// The graphics context in the editor's space and the canvas transform, added
+// for each piece of print only after the piece was tested against the clip
+// region there. Under a scaling transform the framework tests against the
+// bounds of the whole region instead, and each tick that passes costs a
+// path fill over all of it: meters repainting at both ends of the panel
+// would have every scale between them printed again.
+struct Print
 {
-    g.drawLine ({ pointAtAngle (centre, inner, angle), pointAtAngle (centre, outer, angle) }, thickness);
+    juce::Rectangle<int> inEditor (juce::Rectangle<float> canvasArea) const
+    {
+        return canvasArea.transformedBy (canvas).getSmallestIntegerContainer().expanded (1);
+    }
+
+    bool meets (juce::Rectangle<float> canvasArea) const { return g.clipRegionIntersects (inEditor (canvasArea)); }
+
+    // A piece that stays inside a known area is also clipped to it, so that
+    // its path is filled over that area only, not over the bounds of the
+    // whole clip region.
+    template <typename Draw>
+    void draw (Draw&& drawOnCanvas, std::optional<juce::Rectangle<float>> within = {}) const
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        if (within.has_value() && ! g.reduceClipRegion (inEditor (*within)))
+            return;
+        g.addTransform (canvas);
+        drawOnCanvas();
+    }
+
+    juce::Graphics& g;
+    juce::AffineTransform canvas;
+};
+
+void drawTick (const Print& print, juce::Point<float> centre, float angle, float inner, float outer, float thickness)
+{
+    const juce::Line<float> tick { pointAtAngle (centre, inner, angle), pointAtAngle (centre, outer, angle) };
+    const auto area = juce::Rectangle<float> (tick.getStart(), tick.getEnd()).expanded (thickness);
+    if (print.meets (area))
+        print.draw ([&] { print.g.drawLine (tick, thickness); }, area);
 }
 
 juce::String compressorTitle (int compModel)
@@ -50,7 +86,7 @@ bool onLightOptoPanel (const juce::var& center, int compModel)
     return compModel == optoModel && -2.3 < x && x < -0.08 && std::abs (y) < 3.1;
 }
 
-void paintLegend (juce::Graphics& g, const juce::var& label, int compModel)
+void paintLegend (const Print& print, const juce::var& label, int compModel)
 {
     auto text = label["text"].toString();
     if (text == "COMPRESSOR")
@@ -65,13 +101,14 @@ void paintLegend (juce::Graphics& g, const juce::var& label, int compModel)
                                        boxWidth,
                                        1.16f * height };
 
-    if (! g.clipRegionIntersects (box.toNearestInt()))
+    if (! print.meets (box))
         return;
 
     const bool dark = (bool) label["dark"] || onLightOptoPanel (label["center"], compModel);
+    auto& g = print.g;
     g.setColour (dark ? darkPrint : cream);
     g.setFont (hardwareFont (height));
-    g.drawText (text, box, leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, false);
+    print.draw ([&] { g.drawText (text, box, leftAligned ? juce::Justification::centredLeft : juce::Justification::centred, false); });
 }
 
 // An option below the selector's first detent rests on that detent, which
@@ -83,7 +120,7 @@ float bodyFreqExtraValue (int bodyFreqIndex)
     return belowFirstDetent ? frequencies[(size_t) bodyFreqIndex] : -1.0f;
 }
 
-void paintScale (juce::Graphics& g, const juce::var& scale, int compModel, int bodyFreqIndex)
+void paintScale (const Print& print, const juce::var& scale, int compModel, int bodyFreqIndex)
 {
     const auto parameter = scale["parameter"].toString();
     const auto centre = canvasPoint (scale["center"]);
@@ -94,9 +131,10 @@ void paintScale (juce::Graphics& g, const juce::var& scale, int compModel, int b
 
     // The numbers sit on the label radius; 25 pixels cover their boxes.
     const auto reach = labelRadius + 25.0f;
-    if (! g.clipRegionIntersects (juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach).toNearestInt()))
+    if (! print.meets ({ centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach }))
         return;
 
+    auto& g = print.g;
     const bool onOptoPanel = compModel == optoModel && (parameter == "comp" || parameter == "makeup");
     g.setColour ((bool) scale["dark"] || onOptoPanel ? darkPrint : cream);
 
@@ -109,7 +147,7 @@ void paintScale (juce::Graphics& g, const juce::var& scale, int compModel, int b
         const bool underMajor = std::any_of (majors.begin(), majors.end(), [angle] (const ScaleLabel& major)
                                              { return std::abs (major.angle - angle) < 0.005f; });
         if (! underMajor)
-            drawTick (g, centre, angle, tickInner + 2.0f, tickOuter, 0.75f);
+            drawTick (print, centre, angle, tickInner + 2.0f, tickOuter, 0.75f);
     }
 
     const auto extra = parameter == "bodyFreq" ? bodyFreqExtraValue (bodyFreqIndex) : -1.0f;
@@ -117,22 +155,25 @@ void paintScale (juce::Graphics& g, const juce::var& scale, int compModel, int b
 
     for (const auto& label : scaleLabels (scale, extra))
     {
-        drawTick (g, centre, label.angle, tickInner, tickOuter, 1.3f);
+        drawTick (print, centre, label.angle, tickInner, tickOuter, 1.3f);
 
-        if (g.clipRegionIntersects (label.bounds.toNearestInt()))
-            g.drawText (label.text, label.bounds, juce::Justification::centred, false);
+        if (print.meets (label.bounds))
+            print.draw ([&] { g.drawText (label.text, label.bounds, juce::Justification::centred, false); });
     }
 }
 } // namespace
 
-void paintLegendsAndScales (juce::Graphics& g, const juce::var& layout, int compModel, int bodyFreqIndex)
+void paintLegendsAndScales (juce::Graphics& g, const juce::var& layout, int compModel, int bodyFreqIndex,
+                            const juce::AffineTransform& canvasTransform)
 {
+    const juce::Graphics::ScopedSaveState colourAndFont (g);
+    const Print print { g, canvasTransform };
     if (const auto* labels = layout["labels"].getArray())
         for (const auto& label : *labels)
-            paintLegend (g, label, compModel);
+            paintLegend (print, label, compModel);
 
     if (const auto* scales = layout["scales"].getArray())
         for (const auto& scale : *scales)
-            paintScale (g, scale, compModel, bodyFreqIndex);
+            paintScale (print, scale, compModel, bodyFreqIndex);
 }
 } // namespace hardware

@@ -6,6 +6,7 @@
 #include "PluginParameters.h"
 #include "X11Display.h"
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -100,7 +101,9 @@ void runEditor (juce::AudioPluginInstance& instance, const AudioFile* input, dou
             position += blockSize;
         }
 
-        pumpMessages (5);
+        // The editor has the thread until the next block is due.
+        const auto nextBlockDue = start + 1000.0 * position / sampleRate;
+        pumpMessages (juce::jmax (1, (int) std::ceil (nextBlockDue - juce::Time::getMillisecondCounterHiRes())));
     }
 }
 
