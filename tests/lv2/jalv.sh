@@ -8,6 +8,7 @@
 #   jalv.sh LV2_BUNDLE LV2_URI OUTPUT_DIR
 # OUTPUT_DIR keeps jalv's and jackd's logs and a PNG of jalv's window.
 set -euo pipefail
+source "$(dirname "$0")/../support/processes.sh"
 export LC_ALL=C
 lv2=$1 uri=$2 out=$3
 
@@ -31,30 +32,9 @@ export JACK_DEFAULT_SERVER=quillarex-jalv-$$ JACK_NO_START_SERVER=1
 export LV2_PATH="$(dirname "$lv2")" GSETTINGS_BACKEND=memory
 
 jackd_pid='' jalv_pid=''
-# Ends a process this test started: politely, then for sure.
-stop() {
-    local pid=$1
-    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null || return 0
-    within 5 gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
 trap 'stop "$jalv_pid"; stop "$jackd_pid"' EXIT
 trap 'exit 1' INT TERM HUP
 
-# Runs a check every 0.1 s until it holds or the seconds run out.
-within() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
-fail=0
-ok() { echo "ok: $*"; }
-bad() { echo "FAILED: $*"; fail=1; }
 fatal() {
     echo "FAILED: $*"
     echo "--- jalv's stderr"; cat "$out/jalv.err" 2>/dev/null || true

@@ -14,6 +14,7 @@
 #   jack.sh APP JACK_TEST_CLIENT QUILLAREX_HOST VST3_BUNDLE VOCAL_WAV OUTPUT_DIR SOAK_SECONDS
 # OUTPUT_DIR keeps the logs, recordings and PNGs of the window.
 set -euo pipefail
+source "$(dirname "$0")/../support/processes.sh"
 export LC_ALL=C
 app=$1 client=$2 host=$3 vst3=$4 vocal=$5 out=$6 soak=$7
 
@@ -35,29 +36,9 @@ export XDG_CONFIG_HOME=$out/config
 settings=$XDG_CONFIG_HOME/quillarex/Quillarex.settings
 
 jackd_pid='' app_pid=''
-stop() {
-    local pid=$1
-    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null || return 0
-    within 10 gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
 trap 'stop "$app_pid"; stop "$jackd_pid"' EXIT
 trap 'exit 1' INT TERM HUP
 
-# Runs a check every 0.1 s until it holds or the seconds run out.
-within() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-gone() { ! kill -0 "$1" 2>/dev/null; }
-
-fail=0
-ok() { echo "ok: $*"; }
-bad() { echo "FAILED: $*"; fail=1; }
 fatal() {
     echo "FAILED: $*"
     for log in "$out"/app-*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
