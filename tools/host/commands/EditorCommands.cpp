@@ -4,7 +4,12 @@
 #include "PluginSetup.h"
 #include "WavFiles.h"
 #include "PluginParameters.h"
-#include "X11Display.h"
+
+#if JUCE_WINDOWS
+ #include "WindowsDisplay.h"
+#else
+ #include "X11Display.h"
+#endif
 
 #include <functional>
 #include <iostream>
@@ -42,6 +47,15 @@ struct HostWindow : juce::Component
 
     juce::AudioProcessorEditor& editor;
 };
+
+juce::Image captureEditorWindow (juce::ComponentPeer& window)
+{
+   #if JUCE_WINDOWS
+    return win32::captureWindow (window);
+   #else
+    return x11::captureWindow (window);
+   #endif
+}
 
 juce::Result parseWidth (const CommandLine& commandLine, int& width)
 {
@@ -143,7 +157,7 @@ juce::Result runSnapshot (const CommandLine& commandLine)
     return withEditor (commandLine, commandLine.positional[0], snapshotSeconds,
                        [&file] (juce::AudioPluginInstance&, juce::ComponentPeer* peer)
                        {
-                           const auto shot = peer != nullptr ? x11::captureWindow (*peer) : juce::Image();
+                           const auto shot = peer != nullptr ? captureEditorWindow (*peer) : juce::Image();
                            if (! shot.isValid())
                                return juce::Result::fail ("could not capture the editor's window");
 
