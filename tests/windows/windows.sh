@@ -13,6 +13,7 @@ set -euo pipefail
 export LC_ALL=C
 check=$1 windows=$2 host=$3 bundle=$4 preset_tool=$5 compare_tool=$6 vocal=$7 out=$8
 here=$(cd "$(dirname "$0")" && pwd)
+[ -d "$windows" ] && windows=$(cd "$windows" && pwd)
 wine_sh=$here/../../scripts/wine.sh
 
 win_bundle=$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3

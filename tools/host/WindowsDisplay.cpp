@@ -12,12 +12,13 @@ juce::Image captureWindow (juce::ComponentPeer& window)
         return {};
 
     const auto width = (int) (client.right - client.left), height = (int) (client.bottom - client.top);
-    POINT origin { 0, 0 };
-    ClientToScreen (handle, &origin);
+    // The framework paints a window when the display reports a vertical
+    // blank, which Wine on a virtual X display never does, so the window and
+    // its children (the plug-in's among them) are painted here, at once.
+    RedrawWindow (handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
-    // Read from the screen rather than from the window, so that the plug-in's
-    // own child window is in the picture, as a user sees it.
-    auto* screen = GetDC (nullptr);
+    // The window's own surface holds its child windows too.
+    auto* screen = GetDC (handle);
     auto* memory = CreateCompatibleDC (screen);
 
     BITMAPINFO format {};
@@ -36,7 +37,7 @@ juce::Image captureWindow (juce::ComponentPeer& window)
     {
         auto* previous = SelectObject (memory, bitmap);
 
-        if (BitBlt (memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY))
+        if (BitBlt (memory, 0, 0, width, height, screen, 0, 0, SRCCOPY))
         {
             GdiFlush();
             image = juce::Image (juce::Image::RGB, width, height, false);
@@ -57,7 +58,7 @@ juce::Image captureWindow (juce::ComponentPeer& window)
     }
 
     DeleteDC (memory);
-    ReleaseDC (nullptr, screen);
+    ReleaseDC (handle, screen);
     return image;
 }
 } // namespace win32

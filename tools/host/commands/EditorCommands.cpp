@@ -35,6 +35,10 @@ struct HostWindow : juce::Component
 {
     explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
     {
+        // Opaque, because the framework draws a window that is not through
+        // UpdateLayeredWindow on Windows, which a window with a title bar
+        // cannot use; it would stay blank there.
+        setOpaque (true);
         addAndMakeVisible (editor);
         setSize (editor.getWidth(), editor.getHeight());
         setTopLeftPosition (0, 0);
@@ -43,6 +47,7 @@ struct HostWindow : juce::Component
         setVisible (true);
     }
 
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
     void childBoundsChanged (juce::Component*) override { setSize (editor.getWidth(), editor.getHeight()); }
 
     juce::AudioProcessorEditor& editor;
