@@ -3,8 +3,9 @@
 # Debian's MinGW-w64 and the same Debian JUCE modules as the Linux build: the
 # VST3 bundle, quillarex-host.exe and the tests that run under Wine.
 #   scripts/build-windows.sh [TARGET...]   default: everything
-# The codec libraries the framework and the editor link, and GoogleTest, are
-# built first from Debian's own sources into build-windows/deps, once.
+# The codec libraries the framework and the editor link, GoogleTest and
+# Google Benchmark are built first from Debian's sources into
+# build-windows/deps, once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -28,7 +29,7 @@ build_dependencies() {
     local apt=(apt-get -qq -o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
                -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=root)
     "${apt[@]}" update
-    (cd "$work" && "${apt[@]}" source libpng1.6 libjpeg-turbo >/dev/null 2>&1)
+    (cd "$work" && "${apt[@]}" source libpng1.6 libjpeg-turbo benchmark >/dev/null 2>&1)
 
     local cmake_cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DQUILLAREX_WINDOWS_DEPS="$deps")
@@ -49,6 +50,11 @@ build_dependencies() {
     # jpeglib.h inside a namespace of its own. Declare it there too.
     sed -i 's|^#ifndef __RPCNDR_H__.*|#if 1 /* the same type as rpcndr.h declares, in every scope that includes this */|' \
         "$deps/include/jconfig.h"
+
+    # Debian's source leaves the version to git, which the package lacks.
+    cmake -S "$work"/benchmark-*/ -B "$work/benchmark-build" "${cmake_cross[@]}" -DGIT_VERSION=0.0.0 \
+          -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF >/dev/null
+    cmake --build "$work/benchmark-build" -j"$jobs" --target install >/dev/null
 
     cmake -S /usr/src/googletest -B "$work/gtest-build" "${cmake_cross[@]}" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
     cmake --build "$work/gtest-build" -j"$jobs" --target install >/dev/null
