@@ -12,12 +12,15 @@ juce::Image captureWindow (juce::ComponentPeer& window)
         return {};
 
     const auto width = (int) (client.right - client.left), height = (int) (client.bottom - client.top);
-    // The framework paints a window when the display reports a vertical
-    // blank, which Wine on a virtual X display never does, so the window and
-    // its children (the plug-in's among them) are painted here, at once.
+    // The framework passes a component's repaints to the window when the
+    // display reports a vertical blank, which Wine on a virtual X display
+    // never does: the window would show its first paint only. Painting the
+    // window and its children (the plug-in's among them) now brings it up to
+    // date wherever it runs.
     RedrawWindow (handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
-    // The window's own surface holds its child windows too.
+    // The window's own surface holds its child windows too, whether or not
+    // another window covers it.
     auto* screen = GetDC (handle);
     auto* memory = CreateCompatibleDC (screen);
 
