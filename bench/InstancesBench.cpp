@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "HostWindow.h"
 #include "MessagePump.h"
 #include "X11Display.h"
 
@@ -23,22 +24,6 @@ double residentMegabytes()
     const auto status = juce::File ("/proc/self/status").loadFileAsString();
     return (double) status.fromFirstOccurrenceOf ("VmRSS:", false, false).trim().getLargeIntValue() / 1024.0;
 }
-
-// The top-level window a host puts a plug-in's editor in.
-struct HostWindow : juce::Component
-{
-    explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
-    {
-        addAndMakeVisible (editor);
-        setSize (editor.getWidth(), editor.getHeight());
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeChildComponent (&editor); }
-
-    juce::AudioProcessorEditor& editor;
-};
 
 struct Track
 {

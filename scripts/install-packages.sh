@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need; does
 # nothing when they are all present.
+#   scripts/install-packages.sh [windows]   windows: also what the Windows
+#                                            build and its Wine tests need
 set -euo pipefail
 
 packages=(
@@ -18,6 +20,10 @@ packages=(
     dpkg-dev lintian
     python3-matplotlib
 )
+if [ "${1:-}" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
+               wine wine64 imagemagick file zip)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,19 +2,24 @@
 # Makes the release artifacts in dist/: the Debian package and its debug
 # symbols, the per-user tarball, the Windows zip once a Windows build exists,
 # and SHA256SUMS. docs/packaging.md describes them.
-#   scripts/package.sh                    builds build/ (Release), writes dist/
-#   scripts/package.sh BUILD_DIR OUT_DIR  packages a finished build (the tests)
+#   scripts/package.sh                    builds build/ (Release) and
+#                                         build-windows/, writes dist/
+#   scripts/package.sh BUILD_DIR OUT_DIR [WINDOWS_BUILD_DIR]
+#                                         packages finished builds (the tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 
+windows=
 if [ $# -eq 0 ]; then
     bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
-    build=$src/build out=$src/dist
-elif [ $# -eq 2 ]; then
+    bash scripts/build-windows.sh --target Quillarex_VST3
+    build=$src/build out=$src/dist windows=$src/build-windows
+elif [ $# -eq 2 ] || [ $# -eq 3 ]; then
     build=$(cd "$1" && pwd) out=$2
+    [ $# -eq 3 ] && windows=$(cd "$3" && pwd)
 else
-    echo "usage: scripts/package.sh [BUILD_DIR OUT_DIR]" >&2
+    echo "usage: scripts/package.sh [BUILD_DIR OUT_DIR [WINDOWS_BUILD_DIR]]" >&2
     exit 2
 fi
 for tool in dpkg-shlibdeps lintian; do
@@ -180,8 +185,23 @@ tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE
 
 # --- The Windows zip ----------------------------------------------------------
 
-echo "quillarex-$version-windows-x86_64.zip: skipped: Quillarex has no Windows build yet" \
-     "(it is built and tested on Linux only; docs/packaging.md says what the zip will hold)"
+zips=()
+if [ -n "$windows" ]; then
+    name=quillarex-$version-windows-x86_64
+    tree=$work/$name
+    mkdir -p "$tree"
+    cp -R "$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3" "$tree/"
+    # The static runtime leaves a large symbol table; Windows has no use for it.
+    x86_64-w64-mingw32-strip --strip-unneeded "$tree/Quillarex.vst3/Contents/x86_64-win/Quillarex.vst3"
+    sed "s/@VERSION@/$version/" packaging/windows/README.txt >"$tree/README.txt"
+    sed 's/$/\r/' "$doc/copyright" >"$tree/COPYRIGHT.txt"
+    sed 's/$/\r/' art/Figtree-OFL.txt >"$tree/Figtree-OFL.txt"
+    find "$tree" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$work" && find "$name" | sort | TZ=UTC zip -X -q -9 "$out/$name.zip" -@)
+    zips=("$name.zip")
+else
+    echo "quillarex-$version-windows-x86_64.zip: skipped: no Windows build given (scripts/build-windows.sh makes one)"
+fi
 
 # --- Checks and sums ----------------------------------------------------------
 
@@ -195,6 +215,6 @@ floor=$(for b in "${binaries[@]}"; do objdump -T "$root/$b"; done |
         grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
 echo "Newest glibc symbol version used: $floor"
 
-(cd "$out" && sha256sum -- *.deb *.tar.gz >SHA256SUMS)
+(cd "$out" && sha256sum -- *.deb *.tar.gz "${zips[@]}" >SHA256SUMS)
 echo "Artifacts in $out:"
 (cd "$out" && ls -l)

@@ -1,5 +1,6 @@
 #include "StressHost.h"
 
+#include "HostWindow.h"
 #include "MessagePump.h"
 #include "X11Display.h"
 
@@ -9,23 +10,6 @@ using namespace stress;
 
 namespace
 {
-// The top-level window a host puts a plug-in's editor in; the hosted editor
-// attaches the plug-in's view when it is shown.
-struct HostWindow : juce::Component
-{
-    explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
-    {
-        addAndMakeVisible (editor);
-        setSize (editor.getWidth(), editor.getHeight());
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { removeChildComponent (&editor); }
-
-    juce::AudioProcessorEditor& editor;
-};
-
 // Opens the editor, lets its timer tick a few times, and closes it again.
 void openAndClose (juce::AudioPluginInstance& instance, int milliseconds, int width)
 {
@@ -116,7 +100,6 @@ juce::Image captureAtScale (juce::AudioPluginInstance& instance, float scale)
         const auto expectedWidth = juce::roundToInt (1600 * scale);
         for (int wait = 0; wait < 400 && editor->getWidth() != expectedWidth; ++wait)
             pumpMessages (25);
-        window.setSize (editor->getWidth(), editor->getHeight());
         pumpMessages (1500); // the art is decoded for the new density and painted
         shot = x11::captureWindow (*window.getPeer());
     }

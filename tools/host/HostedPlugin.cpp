@@ -8,6 +8,17 @@ constexpr int creationBlockSize = 512;
 
 const juce::Identifier hostedStateTag ("VST3PluginState");
 const juce::Identifier componentStateTag ("IComponent");
+
+// The framework's VST3 hosting on Windows opens the module inside a bundle and
+// finds nothing in the bundle folder itself; elsewhere it takes the folder.
+juce::File moduleToOpen (const juce::File& bundle)
+{
+   #if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+   #endif
+    return bundle;
+}
 } // namespace
 
 juce::Result loadBundle (const juce::File& bundle, HostedPlugin& plugin)
@@ -17,7 +28,7 @@ juce::Result loadBundle (const juce::File& bundle, HostedPlugin& plugin)
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    format.findAllTypesForFile (found, moduleToOpen (bundle).getFullPathName());
 
     if (found.isEmpty())
         return juce::Result::fail ("no VST3 plug-in found in " + bundle.getFullPathName());

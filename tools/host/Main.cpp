@@ -1,8 +1,11 @@
 #include "CommandLine.h"
 #include "commands/Commands.h"
-#include "X11Display.h"
 
 #include <juce_events/juce_events.h>
+
+#if ! JUCE_WINDOWS
+ #include "X11Display.h"
+#endif
 
 #include <iostream>
 
@@ -90,6 +93,7 @@ juce::Result runCommand (const CommandLine& commandLine)
 
 int main (int argc, char* argv[])
 {
+   #if ! JUCE_WINDOWS
     // Only the editor commands open a window; they get a display of their own
     // when there is none, before the framework connects to one.
     const bool needsDisplay = argc > 1 && (juce::String (argv[1]) == "snapshot" || juce::String (argv[1]) == "show");
@@ -104,6 +108,7 @@ int main (int argc, char* argv[])
         }
         x11::installQuietErrorHandler();
     }
+   #endif
 
     // The framework's hosting needs a message manager on this thread.
     juce::ScopedJuceInitialiser_GUI juceSystem;

@@ -1,10 +1,16 @@
 #include "Commands.h"
 #include "HostedPlugin.h"
+#include "HostWindow.h"
 #include "MessagePump.h"
 #include "PluginSetup.h"
 #include "WavFiles.h"
 #include "PluginParameters.h"
-#include "X11Display.h"
+
+#if JUCE_WINDOWS
+ #include "WindowsDisplay.h"
+#else
+ #include "X11Display.h"
+#endif
 
 #include <cmath>
 #include <functional>
@@ -26,23 +32,14 @@ constexpr int blockSize = 512;
 constexpr double snapshotSeconds = 1.5;
 constexpr double defaultShowSeconds = 10.0;
 
-// The top-level window a host puts a plug-in's editor in.
-struct HostWindow : juce::Component
+juce::Image captureEditorWindow (juce::ComponentPeer& window)
 {
-    explicit HostWindow (juce::AudioProcessorEditor& editorToShow) : editor (editorToShow)
-    {
-        addAndMakeVisible (editor);
-        setSize (editor.getWidth(), editor.getHeight());
-        setTopLeftPosition (0, 0);
-        setName ("Quillarex");
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        setVisible (true);
-    }
-
-    void childBoundsChanged (juce::Component*) override { setSize (editor.getWidth(), editor.getHeight()); }
-
-    juce::AudioProcessorEditor& editor;
-};
+   #if JUCE_WINDOWS
+    return win32::captureWindow (window);
+   #else
+    return x11::captureWindow (window);
+   #endif
+}
 
 juce::Result parseWidth (const CommandLine& commandLine, int& width)
 {
@@ -148,7 +145,6 @@ juce::Result withEditor (const CommandLine& commandLine, const juce::String& bun
             editor->setScaleFactor (scale);
         runEditor (instance, inputPath.has_value() ? &input : nullptr, seconds);
         result = atEnd (instance, window.getPeer());
-        window.removeChildComponent (editor.get());
     }
     pumpUntilIdle();
     editor.reset();
@@ -166,7 +162,7 @@ juce::Result runSnapshot (const CommandLine& commandLine)
     return withEditor (commandLine, commandLine.positional[0], snapshotSeconds,
                        [&file] (juce::AudioPluginInstance&, juce::ComponentPeer* peer)
                        {
-                           const auto shot = peer != nullptr ? x11::captureWindow (*peer) : juce::Image();
+                           const auto shot = peer != nullptr ? captureEditorWindow (*peer) : juce::Image();
                            if (! shot.isValid())
                                return juce::Result::fail ("could not capture the editor's window");
 

@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, checked against this Linux build.
+#   windows.sh CHECK WINDOWS_BUILD LINUX_HOST LINUX_BUNDLE LINUX_PRESET_TOOL COMPARE_TOOL DEMO_VOCAL OUT_DIR
+# CHECK is one of:
+#   bundle        the bundle's layout, and import tables naming only Windows' own DLLs
+#   sound         renders through both bundles agree within the golden tolerances
+#   sessions      a session state saved on either platform loads on the other
+#   presets       the preset folder on Windows, and presets read across platforms
+#   editor        the editor captured under Wine beside the Linux capture
+#   *_tests       a GoogleTest suite of the Windows build, run under Wine
+# Exits 77 (skipped) when there is no Windows build.
+set -euo pipefail
+export LC_ALL=C
+check=$1 windows=$2 host=$3 bundle=$4 preset_tool=$5 compare_tool=$6 vocal=$7 out=$8
+here=$(cd "$(dirname "$0")" && pwd)
+[ -d "$windows" ] && windows=$(cd "$windows" && pwd)
+wine_sh=$here/../../scripts/wine.sh
+
+win_bundle=$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3
+win_host=$windows/tools/host/quillarex-host.exe
+win_preset_tool=$windows/tests/windows/quillarex-preset-tool.exe
+if [ ! -f "$win_host" ] || [ ! -d "$win_bundle" ]; then
+    echo "skipped: no Windows build in $windows (scripts/build-windows.sh makes it)"
+    exit 77
+fi
+export WINEPREFIX=$windows/wine
+# Loading and processing need no display; only the editor check starts one.
+unset DISPLAY
+
+rm -rf "$out"
+mkdir -p "$out"
+fail=0
+ok() { echo "ok: $*"; }
+bad() { echo "FAILED: $*"; fail=1; }
+# Windows programs end their console lines with CR LF.
+wine_run() { "$wine_sh" "$@" | tr -d '\r'; }
+
+# Renders IN through both hosts with the given options and compares them
+# within TOLERANCE; prints the difference.
+#   render_both NAME TOLERANCE IN [OPTIONS...]
+largest=0
+render_both() {
+    local name=$1 tolerance=$2 in=$3; shift 3
+    "$host" render "$bundle" "$in" "$out/$name-linux.wav" "$@" >/dev/null
+    wine_run "$win_host" render "$win_bundle" "$in" "$out/$name-windows.wav" "$@" >/dev/null
+    local difference
+    difference=$("$compare_tool" compare "$out/$name-linux.wav" "$out/$name-windows.wav" | awk '/^max_abs_diff/ { print $2 }')
+    largest=$(awk -v a="$largest" -v b="$difference" 'BEGIN { print (b + 0 > a + 0) ? b : a }')
+    if awk -v d="$difference" -v t="$tolerance" 'BEGIN { exit !(d != "" && d + 0 <= t + 0) }'; then
+        ok "$name: largest difference $difference (tolerance $tolerance)"
+    else
+        bad "$name: largest difference ${difference:-none} (tolerance $tolerance)"
+    fi
+    rm -f "$out/$name-linux.wav" "$out/$name-windows.wav"
+}
+
+case $check in
+bundle)
+    dll=$win_bundle/Contents/x86_64-win/Quillarex.vst3
+    [ -f "$dll" ] && ok "module at Contents/x86_64-win/Quillarex.vst3" || bad "no module in $win_bundle"
+    file -b "$dll" | grep -q "PE32+ executable (DLL).*x86-64" && ok "a 64-bit Windows DLL" || bad "$(file -b "$dll")"
+    # Windows' own libraries only: no MinGW runtime, no codec DLLs beside it.
+    system='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|imm32|shlwapi|rpcrt4|winmm|version|wininet|ws2_32|wsock32|msvcrt|dwmapi|crypt32|setupapi|uxtheme|opengl32|dxgi|d2d1|dwrite)\.dll$'
+    for binary in "$dll" "$win_host"; do
+        imports=$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+        foreign=$(grep -Ev "$system" <<<"$imports" || true)
+        if [ -n "$imports" ] && [ -z "$foreign" ]; then
+            ok "$(basename "$binary") imports only Windows DLLs: $(paste -sd' ' <<<"$imports")"
+        else
+            bad "$(basename "$binary") imports $(paste -sd' ' <<<"$foreign")"
+        fi
+    done
+    # Loaded through the framework's VST3 hosting, it describes itself as on Linux.
+    diff <("$host" info "$bundle" | grep -v '^file:') <(wine_run "$win_host" info "$win_bundle" | grep -v '^file:') \
+        && ok "info agrees with the Linux bundle's" || bad "info differs"
+    diff <("$host" programs "$bundle") <(wine_run "$win_host" programs "$win_bundle") \
+        && ok "programs agree" || bad "programs differ"
+    ;;
+
+sound)
+    # The demo vocal in four shapes: mono and stereo (the second channel a
+    # delayed, quieter copy), each labelled 44.1 and 96 kHz.
+    "$compare_tool" stereo "$vocal" "$out/stereo.wav"
+    python3 - "$vocal" "$out/stereo.wav" "$out" <<'EOF'
+import struct, sys
+def chunks(data):
+    at = 12
+    while at + 8 <= len(data):
+        tag, size = data[at:at + 4], struct.unpack_from('<I', data, at + 4)[0]
+        yield tag, at + 8, size
+        at += 8 + size + (size & 1)
+def retag(source, target, rate, delay=0):
+    data = bytearray(open(source, 'rb').read())
+    for tag, at, size in chunks(data):
+        if tag == b'fmt ':
+            channels, bits = struct.unpack_from('<H', data, at + 2)[0], struct.unpack_from('<H', data, at + 14)[0]
+            struct.pack_into('<II', data, at + 4, rate, rate * channels * bits // 8)
+        if tag == b'data' and delay:
+            # 32-bit float stereo: the right channel delayed and 6 dB down.
+            frames = size // 8
+            values = list(struct.unpack_from('<%df' % (2 * frames), data, at))
+            right = [0.0] * delay + values[1::2][:frames - delay]
+            values[1::2] = [0.5 * v for v in right]
+            struct.pack_into('<%df' % (2 * frames), data, at, *values)
+    open(target, 'wb').write(bytes(data))
+mono, stereo, out = sys.argv[1:]
+for rate in (44100, 96000):
+    retag(mono, '%s/mono-%d.wav' % (out, rate), rate)
+    retag(stereo, '%s/stereo-%d.wav' % (out, rate), rate, delay=37)
+EOF
+    # Each scenario in two of the eight shapes (layout, rate, block size), so
+    # that every shape is used; the defaults in all eight.
+    shapes=(mono-44100:512 stereo-96000:64 stereo-44100:512 mono-96000:64
+            mono-44100:64 stereo-96000:512 stereo-44100:64 mono-96000:512)
+    clean="preOn=0 tapeOn=0"
+    scenarios=(
+        "every_stage_off|preOn=0 tapeOn=0 compOn=0 toneOn=0 dsOn=0 airOn=0"
+        "preamp_warm|tapeOn=0 preMode=0 drive=80"
+        "preamp_bite|tapeOn=0 preMode=1 drive=70"
+        "preamp_clean|tapeOn=0 preMode=2 drive=90"
+        "tape|preOn=0 tape=90"
+        "compressor_fet|$clean compMode=0 comp=80 makeup=6"
+        "compressor_opto|$clean compMode=1 comp=70 makeup=3"
+        "compressor_series|$clean compMode=2 comp=90"
+        "tone|$clean hpf=150 body=6 bodyFreq=2 clarity=-4 clarityFreq=4 top=9 topFreq=6"
+        "deesser_split|$clean dsMode=0 ds=90 dsFreq=6000"
+        "deesser_broadband|$clean dsMode=1 ds=90 dsFreq=4500"
+        "deesser_listen|$clean dsListen=1 ds=80"
+        "air_open|$clean airMode=0 air=250"
+        "air_silk|$clean airMode=1 air=300"
+        "trims_and_mix|$clean input=6 output=-6 mix=40"
+        "bypass|bypass=1"
+        "program_0|--program 0"
+        "program_1|--program 1"
+        "program_2|--program 2"
+        "program_3|--program 3")
+    for i in "${!shapes[@]}"; do
+        shape=${shapes[$i]}
+        render_both "defaults@${shape/:/@}" 1e-5 "$out/${shape%%:*}.wav" --block "${shape##*:}"
+    done
+    for i in "${!scenarios[@]}"; do
+        name=${scenarios[$i]%%|*} settings=${scenarios[$i]#*|}
+        options=()
+        if [[ $settings == --program* ]]; then
+            options=($settings)
+        else
+            for assignment in $settings; do options+=(--set "$assignment"); done
+        fi
+        # The tight tolerance unless the preamp or the tape saturates.
+        tolerance=1e-5
+        [[ " $settings " == *" preOn=0 "* && " $settings " == *" tapeOn=0 "* ]] && tolerance=2e-6
+        for shape in "${shapes[$((i % 8))]}" "${shapes[$(((i + 3) % 8))]}"; do
+            render_both "$name@${shape/:/@}" "$tolerance" "$out/${shape%%:*}.wav" --block "${shape##*:}" "${options[@]}"
+        done
+    done
+    echo "largest difference from the Linux renders: $largest"
+    ;;
+
+sessions)
+    # The same settings saved by both builds, then each file loaded by both.
+    settings=(--program 2 --set drive=62.5 --set comp=41.3 --set hpf=123 --set top=-3.7 --set dsFreq=7340 --set airMode=0)
+    "$host" state "$bundle" --save "$out/linux.state" "${settings[@]}" >/dev/null
+    wine_run "$win_host" state "$win_bundle" --save "$out/windows.state" "${settings[@]}" >/dev/null
+    cmp -s "$out/linux.state" "$out/windows.state" && ok "both builds save the same bytes" \
+        || bad "the saved states differ"
+    for file in linux windows; do
+        "$host" state "$bundle" --load "$out/$file.state" >"$out/$file-on-linux.txt"
+        wine_run "$win_host" state "$win_bundle" --load "$out/$file.state" >"$out/$file-on-windows.txt"
+    done
+    grep -q '^drive' "$out/linux-on-linux.txt" || bad "no parameter values printed"
+    for pair in "windows-on-linux linux-on-linux" "linux-on-windows linux-on-linux" "windows-on-windows linux-on-linux"; do
+        set -- $pair
+        diff -u "$out/$2.txt" "$out/$1.txt" >/dev/null && ok "$1: the same parameter values as $2" || bad "$1 differs from $2"
+    done
+    ;;
+
+presets)
+    # A save into the per-user folder on Windows creates it where the
+    # framework's application-data folder is, and a listing finds the file.
+    appdata=$(wine_run "$win_preset_tool" folder)
+    expected_suffix='\AppData\Roaming\Application Support\Fennoquart\Quillarex\Presets'
+    [[ $appdata == C:\\users\\*"$expected_suffix" ]] && ok "preset folder: $appdata" || bad "preset folder: $appdata"
+    unix_folder=$("$wine_sh" winepath -u "$appdata" 2>/dev/null | tr -d '\r')
+    rm -rf "$unix_folder"
+    preset=(drive=62.5 preMode=1 compMode=1 comp=55.5 hpf=95 top=3.5 dsFreq=6120 air=180)
+    saved=$(wine_run "$win_preset_tool" save "Shared Lead" "${preset[@]}")
+    [ -f "$unix_folder/Shared Lead.qxpreset" ] && ok "the save made $saved" || bad "nothing at $unix_folder after saving $saved"
+    listed=$(wine_run "$win_preset_tool" list)
+    [ "$listed" = "$saved" ] && ok "the listing finds it" || bad "the listing shows: $listed"
+
+    # The same preset written on Linux: the files differ only in the origin
+    # each records, both with CR LF line ends.
+    mkdir -p "$out/linux"
+    "$preset_tool" save "$out/linux/Shared Lead.qxpreset" "${preset[@]}" >/dev/null
+    without_origin() { sed -E 's/ presetOrigin="[^"]*"//' "$1"; }
+    cmp -s <(without_origin "$out/linux/Shared Lead.qxpreset") <(without_origin "$unix_folder/Shared Lead.qxpreset") \
+        && ok "Linux and Windows write the same preset apart from its origin" || bad "the preset files differ"
+    [ "$(grep -c $'\r$' "$unix_folder/Shared Lead.qxpreset")" = "$(wc -l <"$unix_folder/Shared Lead.qxpreset")" ] \
+        && ok "every line ends in CR LF" || bad "line ends differ"
+
+    # Each platform renders the other's file as its own settings.
+    sets=(); for assignment in "${preset[@]}"; do sets+=(--set "$assignment"); done
+    "$host" render "$bundle" "$vocal" "$out/linux-set.wav" "${sets[@]}" >/dev/null
+    "$host" render "$bundle" "$vocal" "$out/linux-reads-windows.wav" --preset "$unix_folder/Shared Lead.qxpreset" >/dev/null
+    wine_run "$win_host" render "$win_bundle" "$vocal" "$out/windows-set.wav" "${sets[@]}" >/dev/null
+    wine_run "$win_host" render "$win_bundle" "$vocal" "$out/windows-reads-linux.wav" --preset "$out/linux/Shared Lead.qxpreset" >/dev/null
+    for pair in "linux-reads-windows linux-set" "windows-reads-linux windows-set"; do
+        set -- $pair
+        difference=$("$compare_tool" compare "$out/$2.wav" "$out/$1.wav" | awk '/^max_abs_diff/ { print $2 }')
+        [ "$difference" = 0 ] && ok "$1: the same render as its own --set" || bad "$1 differs from $2 by $difference"
+    done
+    ;;
+
+editor)
+    # The same settings on both platforms, no audio, so the meters rest.
+    width=1600
+    "$host" snapshot "$bundle" "$out/linux.png" --width $width >/dev/null
+    xvfb-run -a -s "-screen 0 2000x1200x24" "$wine_sh" "$win_host" snapshot "$win_bundle" "$out/windows.png" --width $width \
+        | tr -d '\r' >"$out/windows.txt" || { cat "$out/windows.txt"; bad "snapshot under Wine failed"; }
+    if [ -f "$out/windows.png" ]; then
+        size_linux=$(identify -format '%wx%h' "$out/linux.png") size_windows=$(identify -format '%wx%h' "$out/windows.png")
+        [ "$size_linux" = "$size_windows" ] && ok "both $size_linux" || bad "Linux $size_linux, Windows $size_windows"
+        # Pixels that differ by more than a few levels, and a picture of where.
+        differing=$(compare -metric AE -fuzz 3% "$out/linux.png" "$out/windows.png" "$out/difference.png" 2>&1 || true)
+        total=$(( ${size_linux%x*} * ${size_linux#*x} ))
+        share=$(awk -v d="$differing" -v t="$total" 'BEGIN { printf "%.3f", 100 * d / t }')
+        echo "pixels differing by more than 3 %: $differing of $total ($share %); images in $out"
+        awk -v s="$share" 'BEGIN { exit !(s + 0 < 2.0) }' && ok "the windows agree but for the text" \
+            || bad "$share % of the pixels differ"
+        colours=$(convert "$out/windows.png" -format '%k' info:)
+        [ "$colours" -gt 1000 ] && ok "the capture holds the art ($colours colours)" || bad "a blank capture ($colours colours)"
+    fi
+    ;;
+
+*_tests)
+    suite=$windows/tests/${check%_tests}/$check.exe
+    [ -f "$suite" ] || { bad "no $suite"; exit 1; }
+    (cd "$(dirname "$suite")" && "$wine_sh" "$suite" --gtest_brief=1) || fail=1
+    ;;
+
+*)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
+
+exit $fail
