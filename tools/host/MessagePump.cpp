@@ -1,17 +1,21 @@
 #include "MessagePump.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-
-#include <poll.h>
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
+
+#if JUCE_LINUX
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+ #include <poll.h>
+
+ #include <cmath>
+ #include <vector>
+#endif
 
 namespace juce
 {
-// The framework's Linux message loop step; its timed loop is compiled only
+// The framework's message loop step; its timed loop is compiled only
 // where modal loops are allowed, which a plug-in's shared code disallows.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
@@ -27,6 +31,7 @@ double now() { return juce::Time::getMillisecondCounterHiRes(); }
 // every message, event and timer, and costs nothing in between.
 void waitForEvents (double deadline)
 {
+   #if JUCE_LINUX
     std::vector<pollfd> polled;
     for (auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
         polled.push_back ({ fd, POLLIN, 0 });
@@ -34,6 +39,12 @@ void waitForEvents (double deadline)
     const auto timeout = (int) std::ceil (deadline - now());
     if (timeout > 0)
         poll (polled.data(), (nfds_t) polled.size(), timeout);
+   #else
+    // The Windows build pumps only in its checks under Wine, where a short
+    // sleep is cheap enough.
+    juce::ignoreUnused (deadline);
+    juce::Thread::sleep (1);
+   #endif
 }
 } // namespace
 
