@@ -174,12 +174,22 @@ case $status in
 esac
 
 # --- 4. Soak -----------------------------------------------------------------
-appSoak=$("$client" soak Quillarex "$vocal" "$soak") || bad "soak through the app: $appSoak"
-passSoak=$("$client" soak --pass-through "$vocal" "$soak") || bad "soak through the pass-through client: $passSoak"
-echo "$appSoak"
-echo "$passSoak"
-appXruns=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$appSoak")
-passXruns=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$passSoak")
+# In turns, a quarter of the time each, so that whatever else loads the
+# machine falls on both alike.
+slice=$(( (soak + 3) / 4 ))
+appXruns=0 passXruns=0
+xrunsOf() {
+    local count
+    count=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$1")
+    echo "${count:-0}"
+}
+for turn in 1 2 3 4; do
+    appSoak=$("$client" soak Quillarex "$vocal" "$slice") || bad "soak through the app: $appSoak"
+    passSoak=$("$client" soak --pass-through "$vocal" "$slice") || bad "soak through the pass-through client: $passSoak"
+    echo "turn $turn: $appSoak"
+    echo "turn $turn: $passSoak"
+    appXruns=$((appXruns + $(xrunsOf "$appSoak"))) passXruns=$((passXruns + $(xrunsOf "$passSoak")))
+done
 # The machine is shared, so the pass-through's xruns are the floor; the app
 # may not add more than chance does.
 if [ -n "$appXruns" ] && [ -n "$passXruns" ] && [ "$appXruns" -le $((passXruns * 2 + 5)) ]; then
