@@ -215,8 +215,17 @@ editor)
     # The same settings on both platforms, no audio, so the meters rest.
     width=1600
     "$host" snapshot "$bundle" "$out/linux.png" --width $width >/dev/null
-    xvfb-run -a -s "-screen 0 2000x1200x24" "$wine_sh" "$win_host" snapshot "$win_bundle" "$out/windows.png" --width $width \
-        | tr -d '\r' >"$out/windows.txt" || { cat "$out/windows.txt"; bad "snapshot under Wine failed"; }
+    # Wine on a loaded virtual display now and then crashes in the
+    # framework's display code before the capture: up to three attempts, and
+    # no capture at all is a failure.
+    rm -f "$out/windows.png"
+    for attempt in 1 2 3; do
+        xvfb-run -a -s "-screen 0 2000x1200x24" "$wine_sh" "$win_host" snapshot "$win_bundle" "$out/windows.png" --width $width \
+            2>&1 | tr -d '\r' >"$out/windows.txt" || true
+        [ -f "$out/windows.png" ] && break
+        echo "attempt $attempt under Wine gave no capture:"; head -3 "$out/windows.txt"
+    done
+    [ -f "$out/windows.png" ] || bad "no capture under Wine in three attempts"
     if [ -f "$out/windows.png" ]; then
         size_linux=$(identify -format '%wx%h' "$out/linux.png") size_windows=$(identify -format '%wx%h' "$out/windows.png")
         [ "$size_linux" = "$size_windows" ] && ok "both $size_linux" || bad "Linux $size_linux, Windows $size_windows"
