@@ -215,11 +215,14 @@ editor)
     # The same settings on both platforms, no audio, so the meters rest.
     width=1600
     "$host" snapshot "$bundle" "$out/linux.png" --width $width >/dev/null
-    # Wine on a loaded virtual display now and then crashes in the
-    # framework's display code before the capture: up to three attempts, and
-    # no capture at all is a failure.
+    # A prefix of its own, its server ended before each attempt: a Wine
+    # desktop first started by a check without a display (the suites that run
+    # beside this one) cannot show windows, and the framework's display code
+    # then crashes. No capture after three attempts is a failure.
+    export WINEPREFIX=$windows/wine-editor
     rm -f "$out/windows.png"
     for attempt in 1 2 3; do
+        wineserver -k 2>/dev/null || true
         xvfb-run -a -s "-screen 0 2000x1200x24" "$wine_sh" "$win_host" snapshot "$win_bundle" "$out/windows.png" --width $width \
             2>&1 | tr -d '\r' >"$out/windows.txt" || true
         [ -f "$out/windows.png" ] && break
