@@ -59,7 +59,7 @@ TEST_F (OnScreen, ReadoutNamesTheParameterAndItsValueAsTheHostShowsIt)
         setPlain (row.id, row.value);
         auto* control = find<juce::Component> (row.control);
         ASSERT_NE (control, nullptr) << row.control;
-        editor->readout.showFor (*control, now());
+        editor->readout.show (*control, now());
         EXPECT_EQ (editor->readout.text(), juce::String::fromUTF8 (row.text)) << row.control;
     }
 }
@@ -73,7 +73,7 @@ TEST_F (OnScreen, ReadoutStaysInsideTheWindowAndOffItsControlAtEverySize)
         {
             if (editor->parameterOf (*control) == nullptr)
                 continue;
-            editor->readout.showFor (*control, now());
+            editor->readout.show (*control, now());
             const auto area = editor->readout.area();
             EXPECT_TRUE (editor->getLocalBounds().contains (area)) << width << " " << control->getComponentID() << " " << area.toString();
             EXPECT_FALSE (area.intersects (onEditor (*editor, *control))) << width << " " << control->getComponentID();

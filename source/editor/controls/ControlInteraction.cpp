@@ -139,7 +139,7 @@ bool VoiceEditor::controlKeyPressed (juce::Component& control, const juce::KeyPr
     }
 
     if (used)
-        readout.showFor (control, juce::Time::getMillisecondCounterHiRes());
+        readout.show (control, juce::Time::getMillisecondCounterHiRes());
     return used;
 }
 
@@ -206,34 +206,41 @@ void VoiceEditor::arrangeFocusOrder()
         if (toggle->getName().endsWith ("On"))
             moduleCentres.push_back (toggle->getBounds().getCentreX());
 
-    const auto band = [&] (juce::Component* c)
+    struct Place
     {
-        const auto y = c->getBounds().getCentreY();
-        return y < modules.getY() ? 0 : y > modules.getBottom() ? 2 : 1;
+        juce::Component* control;
+        int band, module, line, x, y;
+        auto key() const { return std::tie (band, module, line, x, y); }
     };
-    const auto module = [&] (juce::Component* c)
+    std::vector<Place> places;
+    for (auto* control : focusOrder)
     {
-        if (band (c) != 1)
-            return 0;
-        const auto x = c->getBounds().getCentreX();
-        return (int) (std::min_element (moduleCentres.begin(), moduleCentres.end(), [x] (int a, int b)
-                                        { return std::abs (a - x) < std::abs (b - x); })
-                      - moduleCentres.begin());
-    };
-    // Controls on one line sit within a few pixels of each other.
-    constexpr int sameLine = 24;
+        const auto centre = control->getBounds().getCentre();
+        const auto band = centre.y < modules.getY() ? 0 : centre.y > modules.getBottom() ? 2 : 1;
+        const auto nearest = std::min_element (moduleCentres.begin(), moduleCentres.end(), [&] (int a, int b)
+                                               { return std::abs (a - centre.x) < std::abs (b - centre.x); });
+        const auto module = band == 1 ? (int) (nearest - moduleCentres.begin()) : 0;
+        places.push_back ({ control, band, module, 0, centre.x, centre.y });
+    }
 
-    std::stable_sort (focusOrder.begin(), focusOrder.end(), [&] (juce::Component* a, juce::Component* b)
+    // Controls on one line sit within a few pixels of the line's first.
+    constexpr int sameLine = 24;
+    std::sort (places.begin(), places.end(), [] (const Place& a, const Place& b)
+               { return std::tie (a.band, a.module, a.y) < std::tie (b.band, b.module, b.y); });
+    for (size_t i = 1, first = 0; i < places.size(); ++i)
     {
-        if (band (a) != band (b))
-            return band (a) < band (b);
-        if (module (a) != module (b))
-            return module (a) < module (b);
-        const auto dy = a->getBounds().getCentreY() - b->getBounds().getCentreY();
-        if (std::abs (dy) > sameLine)
-            return dy < 0;
-        return a->getBounds().getCentreX() < b->getBounds().getCentreX();
-    });
+        auto& place = places[i];
+        const auto& start = places[first];
+        const auto sameGroup = place.band == start.band && place.module == start.module;
+        place.line = sameGroup && place.y - start.y <= sameLine ? start.line : start.line + 1;
+        if (place.line != start.line)
+            first = i;
+    }
+    std::sort (places.begin(), places.end(), [] (const Place& a, const Place& b) { return a.key() < b.key(); });
+
+    focusOrder.clear();
+    for (auto& place : places)
+        focusOrder.push_back (place.control);
 
     // Clicks leave the keyboard focus alone, so that the host keeps its keys
     // while the knobs are played with the mouse; a click on the bare panel

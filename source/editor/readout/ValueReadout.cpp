@@ -81,12 +81,7 @@ void ValueReadout::mouseUp (const juce::MouseEvent&)
 void ValueReadout::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&)
 {
     if (describes (e.originalComponent))
-        showFor (*e.originalComponent, now());
-}
-
-void ValueReadout::showFor (juce::Component& target, double nowMs)
-{
-    show (target, nowMs);
+        show (*e.originalComponent, now());
 }
 
 void ValueReadout::show (juce::Component& target, double nowMs)

@@ -29,8 +29,9 @@ public:
     // The editor's tick: the hover delay, readings changed by the host, the fade.
     void tick (double nowMs);
 
-    // A keyboard step: shows the control's reading and starts the hold.
-    void showFor (juce::Component& control, double nowMs);
+    // Shows the control's reading and starts the hold: a keyboard step, a
+    // wheel turn, a press.
+    void show (juce::Component& control, double nowMs);
 
     void paint (juce::Graphics&) const;
 
@@ -57,7 +58,6 @@ private:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
     bool describes (juce::Component*) const;
-    void show (juce::Component&, double nowMs);
     void update (double nowMs);
     void hide();
     juce::Font font() const;
