@@ -1,14 +1,18 @@
 // jack-test-client: plays a WAV file into a JACK client's inputs and records
 // its outputs, on the server named by JACK_DEFAULT_SERVER.
 //
-//   jack-test-client through CLIENT|--pass-through IN.wav OUT.wav
+//   jack-test-client through CLIENT IN.wav OUT.wav
 //       Plays IN (after a second of silence) into CLIENT:in_1/in_2 and writes
 //       what CLIENT:out_1/out_2 gave from the first sample of IN on, for the
 //       length of IN and two seconds more.
 //   jack-test-client soak CLIENT IN.wav SECONDS
-//   jack-test-client soak --pass-through IN.wav SECONDS
-//       Plays IN in a loop through CLIENT, or through an empty pass-through
-//       client of its own, and prints the server's xruns in that time.
+//       Plays IN in a loop through CLIENT and prints the server's xruns in
+//       that time.
+//   jack-test-client pass-through
+//       Runs an empty client, qx-pass-through, that copies in_1/in_2 to
+//       out_1/out_2, until SIGTERM or SIGINT. A process of its own, as the app
+//       is, so that the soak's reference turns cross the same process
+//       boundaries as the turns through the app.
 //   jack-test-client compare LIVE.wav OFFLINE.wav TOLERANCE
 //       Finds the delay of LIVE against OFFLINE (0 to 4096 samples), prints
 //       it and the largest difference, and fails unless the delay is 0 and
@@ -16,11 +20,13 @@
 //       and the recording starts at the frame the file started, so any delay
 //       would be the app's own.
 //
-// Player, recorder and pass-through are separate clients of this process, so
-// the server orders them around the client under test within each cycle.
+// Player and recorder are separate clients of this process, so the server
+// orders them around the client under test within each cycle.
 #include "WavFiles.h"
 
 #include <jack/jack.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cmath>
@@ -156,14 +162,11 @@ bool registerPorts (jack_client_t* client, jack_port_t* (&ports)[channels], cons
     return true;
 }
 
-// The player's and recorder's clients, wired around the client under test
-// (named), or around a pass-through client of their own (empty name).
+// The player's and recorder's clients, wired around the client under test.
 struct Rig
 {
     Player player;
     Recorder recorder;
-    PassThrough passThrough;
-    jack_client_t* through = nullptr;
     juce::String target;
 
     bool open (const juce::String& targetClient, const AudioFile& input, int64_t recordLength)
@@ -189,19 +192,6 @@ struct Rig
         jack_set_process_callback (player.client, Player::process, &player);
         jack_set_process_callback (recorder.client, Recorder::process, &recorder);
         jack_set_xrun_callback (player.client, countXrun, nullptr);
-
-        if (target.isEmpty())
-        {
-            through = openClient ("qx-pass-through");
-            if (through == nullptr
-                || ! registerPorts (through, passThrough.ins, "in_", JackPortIsInput)
-                || ! registerPorts (through, passThrough.outs, "out_", JackPortIsOutput))
-                return false;
-            jack_set_process_callback (through, PassThrough::process, &passThrough);
-            if (jack_activate (through) != 0)
-                return false;
-            target = "qx-pass-through";
-        }
         if (jack_activate (player.client) != 0 || jack_activate (recorder.client) != 0)
             return false;
 
@@ -214,7 +204,7 @@ struct Rig
 
     ~Rig()
     {
-        for (auto* client : { player.client, recorder.client, through })
+        for (auto* client : { player.client, recorder.client })
             if (client != nullptr)
                 jack_client_close (client);
     }
@@ -304,6 +294,31 @@ int soak (const juce::String& target, const juce::File& inFile, double seconds)
     return 0;
 }
 
+int passThrough()
+{
+    sigset_t endings;
+    sigemptyset (&endings);
+    sigaddset (&endings, SIGTERM);
+    sigaddset (&endings, SIGINT);
+    // Blocked before the client's threads start, so that only sigwait sees them.
+    pthread_sigmask (SIG_BLOCK, &endings, nullptr);
+
+    PassThrough copier;
+    auto* client = openClient ("qx-pass-through");
+    if (client == nullptr
+        || ! registerPorts (client, copier.ins, "in_", JackPortIsInput)
+        || ! registerPorts (client, copier.outs, "out_", JackPortIsOutput))
+        return 1;
+    jack_set_process_callback (client, PassThrough::process, &copier);
+    if (jack_activate (client) != 0)
+        return 1;
+
+    int received = 0;
+    sigwait (&endings, &received);
+    jack_client_close (client);
+    return 0;
+}
+
 int compare (const juce::File& liveFile, const juce::File& offlineFile, double tolerance)
 {
     AudioFile live, offline;
@@ -362,16 +377,18 @@ int main (int argc, char** argv)
 {
     const juce::StringArray args (argv + 1, argc - 1);
     const auto command = args[0];
-    const auto target = args[1] == "--pass-through" ? juce::String() : args[1];
     if (command == "through" && args.size() == 4)
-        return through (target, juce::File (args[2]), juce::File (args[3]));
+        return through (args[1], juce::File (args[2]), juce::File (args[3]));
     if (command == "soak" && args.size() == 4)
-        return soak (target, juce::File (args[2]), args[3].getDoubleValue());
+        return soak (args[1], juce::File (args[2]), args[3].getDoubleValue());
+    if (command == "pass-through" && args.size() == 1)
+        return passThrough();
     if (command == "compare" && args.size() == 4)
         return compare (juce::File (args[1]), juce::File (args[2]), args[3].getDoubleValue());
 
-    std::cerr << "usage: jack-test-client through CLIENT|--pass-through IN.wav OUT.wav\n"
-                 "       jack-test-client soak CLIENT|--pass-through IN.wav SECONDS\n"
+    std::cerr << "usage: jack-test-client through CLIENT IN.wav OUT.wav\n"
+                 "       jack-test-client soak CLIENT IN.wav SECONDS\n"
+                 "       jack-test-client pass-through\n"
                  "       jack-test-client compare LIVE.wav OFFLINE.wav TOLERANCE\n";
     return 2;
 }

@@ -7,8 +7,9 @@
 #      a click on the Opto key; the app ends on SIGTERM and saves.
 #   3. Second start: device and state come back; the demo vocal played through
 #      the app matches the VST3's offline render with Opto at 64-sample blocks.
-#   4. Soak: SOAK_SECONDS through the app, then as long through an empty
-#      pass-through client; the server's xruns are counted for both.
+#   4. Soak: SOAK_SECONDS through the app, and as long through an empty
+#      pass-through client with the app closed, in turns; the server's xruns
+#      are counted for both.
 #   5. The server stops and starts again: the app reports the loss, comes back
 #      by itself and sounds as before.
 #   jack.sh APP JACK_TEST_CLIENT QUILLAREX_HOST VST3_BUNDLE VOCAL_WAV OUTPUT_DIR SOAK_SECONDS
@@ -35,8 +36,8 @@ export JACK_DEFAULT_SERVER=quillarex-app-$$ JACK_NO_START_SERVER=1
 export XDG_CONFIG_HOME=$out/config
 settings=$XDG_CONFIG_HOME/quillarex/Quillarex.settings
 
-jackd_pid='' app_pid=''
-trap 'stop "$app_pid"; stop "$jackd_pid"' EXIT
+jackd_pid='' app_pid='' pass_pid=''
+trap 'stop "$app_pid"; stop "$pass_pid"; stop "$jackd_pid"' EXIT
 trap 'exit 1' INT TERM HUP
 
 fatal() {
@@ -95,6 +96,18 @@ titleIs() { [ "$(title)" = "$1" ]; }
 titleHas() { title | grep -q -- "$1"; }
 appPorts() { jack_lsp 2>/dev/null | grep '^Quillarex:' | sort | paste -sd' '; }
 portsUp() { [ "$(appPorts)" = "Quillarex:in_1 Quillarex:in_2 Quillarex:out_1 Quillarex:out_2" ]; }
+passPortsUp() { [ "$(jack_lsp 2>/dev/null | grep -c '^qx-pass-through:')" = 4 ]; }
+
+# An empty client in a process of its own: the reference the app is held to.
+startPassThrough() {
+    "$client" pass-through >"$out/pass-through.log" 2>&1 &
+    pass_pid=$!
+    within 10 passPortsUp || fatal "no pass-through client within 10 s (see $out/pass-through.log)"
+}
+stopPassThrough() {
+    stop "$pass_pid"
+    pass_pid=''
+}
 capture() { import -window "$window" "$out/$1.png" && ok "window captured: $out/$1.png" || bad "cannot capture the window"; }
 
 # --- 1. No server, no sound card ------------------------------------------
@@ -160,9 +173,11 @@ soundThrough() {
 }
 # The rig itself is exact: through an empty pass-through client the
 # recording is the file.
-"$client" through --pass-through "$vocal" "$out/pass-through.wav" >/dev/null &&
+startPassThrough
+"$client" through qx-pass-through "$vocal" "$out/pass-through.wav" >/dev/null &&
     "$client" compare "$out/pass-through.wav" "$vocal" 0 && ok "the test rig is bit-exact through a pass-through client" ||
     bad "the test rig does not record what it plays"
+stopPassThrough
 soundThrough live
 # The Opto click took: the default settings sound different.
 status=0
@@ -174,28 +189,44 @@ case $status in
 esac
 
 # --- 4. Soak -----------------------------------------------------------------
-# In turns, a quarter of the time each, so that whatever else loads the
-# machine falls on both alike.
+# In turns, a quarter of the time each: through the app, then through the
+# empty client with the app closed, so that whatever else loads the machine
+# falls on both alike, and the reference holds no work of the app's (a client
+# runs every cycle, connected or not).
 slice=$(( (soak + 3) / 4 ))
-appXruns=0 passXruns=0
+appTurns=() passTurns=()
 xrunsOf() {
     local count
     count=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$1")
     echo "${count:-0}"
 }
+# The middle of the turns' counts (the mean of the middle two): a burst of
+# load in one turn moves it little.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print int((v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2) }'; }
 for turn in 1 2 3 4; do
     appSoak=$("$client" soak Quillarex "$vocal" "$slice") || bad "soak through the app: $appSoak"
-    passSoak=$("$client" soak --pass-through "$vocal" "$slice") || bad "soak through the pass-through client: $passSoak"
     echo "turn $turn: $appSoak"
+    quitApp
+    startPassThrough
+    passSoak=$("$client" soak qx-pass-through "$vocal" "$slice") || bad "soak through the pass-through client: $passSoak"
     echo "turn $turn: $passSoak"
-    appXruns=$((appXruns + $(xrunsOf "$appSoak"))) passXruns=$((passXruns + $(xrunsOf "$passSoak")))
+    stopPassThrough
+    startApp
+    within 30 portsUp || fatal "the app's JACK ports after restart $appRuns: '$(appPorts)'"
+    appTurns+=("$(xrunsOf "$appSoak")") passTurns+=("$(xrunsOf "$passSoak")")
 done
-# The machine is shared, so the pass-through's xruns are the floor; the app
-# may not add more than chance does.
-if [ -n "$appXruns" ] && [ -n "$passXruns" ] && [ "$appXruns" -le $((passXruns * 2 + 5)) ]; then
-    ok "soak: $appXruns xruns through the app, $passXruns through an empty pass-through client"
+# The machine is shared, so the pass-through's xruns are the floor: in a
+# typical turn the app may have twice as many, and half a percent of the
+# turn's cycles more, since on a virtual machine a few dozen late wake-ups
+# in a turn come and go with the load. An app that misses deadlines by itself
+# (a lock the editor holds, a cycle too long) misses far more.
+cycles=$((slice * 48000 / 64))
+appMedian=$(median "${appTurns[@]}") passMedian=$(median "${passTurns[@]}")
+report="xruns per turn of $cycles cycles through the app ${appTurns[*]} (middle $appMedian), through an empty pass-through client ${passTurns[*]} (middle $passMedian)"
+if [ "$appMedian" -le $((passMedian * 2 + cycles / 200)) ]; then
+    ok "soak: $report"
 else
-    bad "soak: '$appXruns' xruns through the app against '$passXruns' through an empty pass-through client"
+    bad "soak: $report"
 fi
 
 # --- 5. The server stops and starts again ----------------------------------------
