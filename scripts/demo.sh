@@ -19,13 +19,8 @@ rm -rf ~/.lv2/Quillarex.lv2
 cp -r "$lv2bundle" ~/.lv2/
 echo "Installed $HOME/.lv2/Quillarex.lv2 (https://fennoquart.com/plugins/quillarex)"
 
-# The app, for the user's desktop menus. The entry names the binary by its
-# path, since ~/.local/bin need not be on the desktop's PATH.
-install -D -m 755 build/Quillarex_artefacts/Release/Standalone/Quillarex ~/.local/bin/quillarex
-install -D -m 644 packaging/quillarex.png ~/.local/share/icons/hicolor/256x256/apps/quillarex.png
-mkdir -p ~/.local/share/applications
-sed "s|^Exec=quillarex$|Exec=$HOME/.local/bin/quillarex|" packaging/quillarex.desktop >~/.local/share/applications/quillarex.desktop
-echo "Installed $HOME/.local/bin/quillarex (the app; menu entry and icon in ~/.local/share)"
+bash packaging/linux/install-app.sh build/Quillarex_artefacts/Release/Standalone/Quillarex \
+    packaging/quillarex.png packaging/quillarex.desktop
 
 host=build/tools/host/quillarex-host
 out=out/demo

@@ -178,8 +178,9 @@ cp -R "$root/usr/lib/vst3/Quillarex.vst3" "$root/usr/lib/lv2/Quillarex.lv2" "$tr
 cp README.md "$tree/"
 cp "$doc/copyright" "$tree/COPYRIGHT.txt"
 cp art/Figtree-OFL.txt "$tree/"
-cp packaging/linux/install.sh packaging/linux/uninstall.sh "$tree/"
-chmod 755 "$tree/install.sh" "$tree/uninstall.sh"
+cp "$root/usr/bin/quillarex" packaging/quillarex.desktop packaging/quillarex.png "$tree/"
+cp packaging/linux/install.sh packaging/linux/install-app.sh packaging/linux/uninstall.sh "$tree/"
+chmod 755 "$tree/quillarex" "$tree/install.sh" "$tree/install-app.sh" "$tree/uninstall.sh"
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
     -cf - "$name" | gzip -9n >"$out/$name.tar.gz"
 

@@ -203,15 +203,22 @@ diff -u "$work/packages-before" "$work/packages-after" && ok "installed packages
 
 tar -C "$work" -xzf "$tarball"
 unpacked=$work/quillarex-$version-linux-x86_64
-for f in Quillarex.vst3 Quillarex.lv2 README.md COPYRIGHT.txt Figtree-OFL.txt install.sh uninstall.sh; do
+for f in Quillarex.vst3 Quillarex.lv2 quillarex quillarex.desktop quillarex.png README.md COPYRIGHT.txt \
+         Figtree-OFL.txt install.sh install-app.sh uninstall.sh; do
     [ -e "$unpacked/$f" ] || bad "the tarball has no $f"
 done
 
-# A home that already holds other plug-ins, which must survive both scripts.
+# A home that already holds other plug-ins and apps, which must survive both
+# scripts.
 user=$work/user
-mkdir -p "$user/.vst3/Other.vst3/Contents" "$user/.lv2/other.lv2"
+icons=$user/.local/share/icons/hicolor/256x256/apps
+mkdir -p "$user/.vst3/Other.vst3/Contents" "$user/.lv2/other.lv2" "$user/.local/bin" \
+         "$user/.local/share/applications" "$icons"
 echo other >"$user/.vst3/Other.vst3/Contents/file"
 echo "# another plug-in" >"$user/.lv2/other.lv2/manifest.ttl"
+echo other >"$user/.local/bin/other"
+echo "[Desktop Entry]" >"$user/.local/share/applications/other.desktop"
+echo other >"$icons/other.png"
 (cd "$user" && find . | sort) >"$work/home-before"
 
 HOME=$user bash "$unpacked/install.sh" >/dev/null && HOME=$user bash "$unpacked/install.sh" >/dev/null &&
@@ -223,6 +230,13 @@ cmp -s "$work/build-vst3.wav" "$work/home-vst3.wav" && ok "~/.vst3 bundle render
 lv2render "$work/home-lv2.wav" -u LV2_PATH HOME="$user"
 cmp -s "$work/build-lv2.wav" "$work/home-lv2.wav" && ok "~/.lv2 bundle renders as the build tree's" ||
     bad "~/.lv2 render differs"
+# The app in the user's menus: the entry starts the installed binary by its
+# path and names the installed icon.
+entry=$user/.local/share/applications/quillarex.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) icon=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null)
+[ "$exec_line" = "$user/.local/bin/quillarex" ] && [ -x "$exec_line" ] && cmp -s "$exec_line" "$unpacked/quillarex" &&
+    [ -f "$icons/$icon.png" ] && ok "the app in ~/.local: Exec=$exec_line, Icon=$icon" ||
+    bad "the app in ~/.local: Exec=$exec_line, Icon=$icon"
 
 HOME=$user bash "$unpacked/uninstall.sh" >/dev/null && ok "uninstall.sh" || bad "uninstall.sh"
 (cd "$user" && find . | sort) >"$work/home-after"
