@@ -15,7 +15,7 @@ packages=(
     xvfb xauth xdotool imagemagick
     valgrind python3
     lv2file lilv-utils serdi
-    jalv jackd2 libjack-jackd2-dev
+    jalv jackd2 libjack-jackd2-dev pipewire-bin pipewire-jack
     ardour
     dpkg-dev lintian
     python3-matplotlib

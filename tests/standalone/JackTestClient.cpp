@@ -2,7 +2,8 @@
 // its outputs, on the server named by JACK_DEFAULT_SERVER.
 //
 //   jack-test-client through CLIENT IN.wav OUT.wav
-//       Plays IN (after a second of silence) into CLIENT:in_1/in_2 and writes
+//       Plays IN (after a second of silence) into CLIENT:in_1/in_2 (only the
+//       left channel into in_1 when CLIENT has no in_2) and writes
 //       what CLIENT:out_1/out_2 gave from the first sample of IN on, for the
 //       length of IN and two seconds more.
 //   jack-test-client soak CLIENT IN.wav SECONDS
@@ -195,10 +196,16 @@ struct Rig
         if (jack_activate (player.client) != 0 || jack_activate (recorder.client) != 0)
             return false;
 
+        // A client with one input (the app on a mono microphone) gets the left channel.
         for (int c = 1; c <= channels; ++c)
-            if (! connect (player.client, "qx-player:out_" + juce::String (c), target + ":in_" + juce::String (c))
-                || ! connect (player.client, target + ":out_" + juce::String (c), "qx-recorder:in_" + juce::String (c)))
+        {
+            const auto targetInput = target + ":in_" + juce::String (c);
+            if ((c == 1 || jack_port_by_name (player.client, targetInput.toRawUTF8()) != nullptr)
+                && ! connect (player.client, "qx-player:out_" + juce::String (c), targetInput))
                 return false;
+            if (! connect (player.client, target + ":out_" + juce::String (c), "qx-recorder:in_" + juce::String (c)))
+                return false;
+        }
         return true;
     }
 

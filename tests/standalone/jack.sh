@@ -16,6 +16,7 @@
 # OUTPUT_DIR keeps the logs, recordings and PNGs of the window.
 set -euo pipefail
 source "$(dirname "$0")/../support/processes.sh"
+source "$(dirname "$0")/app.sh"
 export LC_ALL=C
 app=$1 client=$2 host=$3 vst3=$4 vocal=$5 out=$6 soak=$7
 
@@ -36,15 +37,9 @@ export JACK_DEFAULT_SERVER=quillarex-app-$$ JACK_NO_START_SERVER=1
 export XDG_CONFIG_HOME=$out/config
 settings=$XDG_CONFIG_HOME/quillarex/Quillarex.settings
 
-jackd_pid='' app_pid='' pass_pid=''
+jackd_pid='' pass_pid=''
 trap 'stop "$app_pid"; stop "$pass_pid"; stop "$jackd_pid"' EXIT
 trap 'exit 1' INT TERM HUP
-
-fatal() {
-    echo "FAILED: $*"
-    for log in "$out"/app-*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
-    exit 1
-}
 
 # Real-time scheduling where the system grants it, as on a musician's
 # machine: without it, a loaded machine misses most 1.3 ms deadlines and the
@@ -63,39 +58,6 @@ stopServer() {
     jackd_pid=''
 }
 
-appRuns=0
-startApp() {
-    appRuns=$((appRuns + 1))
-    "$app" >"$out/app-$appRuns.log" 2>&1 &
-    app_pid=$!
-    within 60 windowShown || fatal "no app window within 60 s (run $appRuns)"
-}
-# Ends the app as a session manager does; it must save and exit cleanly.
-quitApp() {
-    kill -TERM "$app_pid"
-    if within 20 gone "$app_pid"; then
-        local status=0
-        wait "$app_pid" || status=$?
-        [ "$status" -eq 0 ] && ok "the app exits with status 0 on SIGTERM" || bad "the app exits with status $status on SIGTERM"
-    else
-        bad "the app still runs 20 s after SIGTERM"
-        kill -KILL "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    app_pid=''
-}
-
-window=''
-windowShown() {
-    gone "$app_pid" && fatal "the app exited while starting (run $appRuns)"
-    window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Quillarex' 2>/dev/null | head -1)
-    [ -n "$window" ]
-}
-title() { xdotool getwindowname "$window"; }
-titleIs() { [ "$(title)" = "$1" ]; }
-titleHas() { title | grep -q -- "$1"; }
-appPorts() { jack_lsp 2>/dev/null | grep '^Quillarex:' | sort | paste -sd' '; }
-portsUp() { [ "$(appPorts)" = "Quillarex:in_1 Quillarex:in_2 Quillarex:out_1 Quillarex:out_2" ]; }
 passPortsUp() { [ "$(jack_lsp 2>/dev/null | grep -c '^qx-pass-through:')" = 4 ]; }
 
 # An empty client in a process of its own: the reference the app is held to.
@@ -108,7 +70,6 @@ stopPassThrough() {
     stop "$pass_pid"
     pass_pid=''
 }
-capture() { import -window "$window" "$out/$1.png" && ok "window captured: $out/$1.png" || bad "cannot capture the window"; }
 
 # --- 1. No server, no sound card ------------------------------------------
 XDG_CONFIG_HOME=$out/config-no-audio startApp
