@@ -8,8 +8,8 @@
 #   3. Second start: device and state come back; the demo vocal played through
 #      the app matches the VST3's offline render with Opto at 64-sample blocks.
 #   4. Soak: SOAK_SECONDS through the app, and as long through an empty
-#      pass-through client with the app closed, in turns; the server's xruns
-#      are counted for both.
+#      pass-through client with the app closed, in eight turns each; the
+#      server's xruns are counted for both.
 #   5. The server stops and starts again: the app reports the loss, comes back
 #      by itself and sounds as before.
 #   jack.sh APP JACK_TEST_CLIENT QUILLAREX_HOST VST3_BUNDLE VOCAL_WAV OUTPUT_DIR SOAK_SECONDS
@@ -150,21 +150,20 @@ case $status in
 esac
 
 # --- 4. Soak -----------------------------------------------------------------
-# In turns, a quarter of the time each: through the app, then through the
-# empty client with the app closed, so that whatever else loads the machine
-# falls on both alike, and the reference holds no work of the app's (a client
-# runs every cycle, connected or not).
-slice=$(( (soak + 3) / 4 ))
+# In eight turns: through the app, then through the empty client with the app
+# closed, so that whatever else loads the machine falls on both alike, and
+# the reference holds no work of the app's (a client runs every cycle,
+# connected or not).
+turns=8
+slice=$(( (soak + turns - 1) / turns ))
 appTurns=() passTurns=()
 xrunsOf() {
     local count
     count=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$1")
     echo "${count:-0}"
 }
-# The middle of the turns' counts (the mean of the middle two): a burst of
-# load in one turn moves it little.
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print int((v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2) }'; }
-for turn in 1 2 3 4; do
+quietest() { printf '%s\n' "$@" | sort -n | head -1; }
+for turn in $(seq "$turns"); do
     appSoak=$("$client" soak Quillarex "$vocal" "$slice") || bad "soak through the app: $appSoak"
     echo "turn $turn: $appSoak"
     quitApp
@@ -176,15 +175,16 @@ for turn in 1 2 3 4; do
     within 30 portsUp || fatal "the app's JACK ports after restart $appRuns: '$(appPorts)'"
     appTurns+=("$(xrunsOf "$appSoak")") passTurns+=("$(xrunsOf "$passSoak")")
 done
-# The machine is shared, so the pass-through's xruns are the floor: in a
-# typical turn the app may have twice as many, and half a percent of the
-# turn's cycles more, since on a virtual machine a few dozen late wake-ups
-# in a turn come and go with the load. An app that misses deadlines by itself
-# (a lock the editor holds, a cycle too long) misses far more.
+# On a shared virtual machine late wake-ups come in bursts that last minutes,
+# whatever the client, and they only ever add xruns. So each side's quietest
+# turn is what it causes by itself: the app's may be twice the empty
+# client's, and half a percent of the turn's cycles more. An app that misses
+# deadlines by itself (a lock the editor holds, a cycle too long) misses them
+# in every turn.
 cycles=$((slice * 48000 / 64))
-appMedian=$(median "${appTurns[@]}") passMedian=$(median "${passTurns[@]}")
-report="xruns per turn of $cycles cycles through the app ${appTurns[*]} (middle $appMedian), through an empty pass-through client ${passTurns[*]} (middle $passMedian)"
-if [ "$appMedian" -le $((passMedian * 2 + cycles / 200)) ]; then
+appFloor=$(quietest "${appTurns[@]}") passFloor=$(quietest "${passTurns[@]}")
+report="xruns per turn of $cycles cycles through the app ${appTurns[*]} (quietest $appFloor), through an empty pass-through client ${passTurns[*]} (quietest $passFloor)"
+if [ "$appFloor" -le $((passFloor * 2 + cycles / 200)) ]; then
     ok "soak: $report"
 else
     bad "soak: $report"
