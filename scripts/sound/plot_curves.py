@@ -172,27 +172,38 @@ def grouped(curves, name):
     return zip(look.colours(len(headings)), headings)
 
 
+def saturation_figure(picture, title, draw, xlabel, ylabel, xlim, ylim, legend):
+    """One panel per preamp character and one for tape, each drawn by draw(ax, name)."""
+    fig, panels = saturation_panels(title)
+    for ax, name in zip(panels, SATURATIONS):
+        draw(ax, name)
+        ax.set_title(panel_title(name))
+        ax.set_xlabel(xlabel)
+        ax.set_ylabel(ylabel)
+        if xlim is not None:
+            ax.set_xlim(*xlim)
+        ax.set_ylim(*ylim)
+        ax.legend(loc=legend)
+    look.save(fig, out(picture))
+
+
 def saturation_transfer():
     _, x, curves = table("saturation-transfer")
-    fig, panels = saturation_panels("Preamp and tape transfer curves\none period of a 50 Hz sine at 0 dBFS; " + SETUP)
-    for ax, name in zip(panels, SATURATIONS):
+
+    def draw(ax, name):
         ax.plot([-1, 1], [-1, 1], color="grey", linestyle=":", linewidth=1, label="unchanged")
         for colour, heading in grouped(curves, name):
-            label = setting_label(name, heading)
-            ax.plot(x, curves[heading], color=colour, label=label)
-        ax.set_title(panel_title(name))
-        ax.set_xlabel("input (full scale = 1)")
-        ax.set_ylabel("output")
-        ax.set_xlim(-1, 1)
-        ax.set_ylim(-1, 1)
-        ax.legend(loc="upper left")
-    look.save(fig, out("saturation-transfer"))
+            ax.plot(x, curves[heading], color=colour, label=setting_label(name, heading))
+
+    saturation_figure("saturation-transfer",
+                      "Preamp and tape transfer curves\none period of a 50 Hz sine at 0 dBFS; " + SETUP,
+                      draw, "input (full scale = 1)", "output", (-1, 1), (-1, 1), "upper left")
 
 
 def saturation_harmonics():
     _, harmonics, curves = table("saturation-harmonics")
-    fig, panels = saturation_panels("Preamp and tape: harmonics of a 1 kHz sine at -6 dBFS\n" + SETUP)
-    for ax, name in zip(panels, SATURATIONS):
+
+    def draw(ax, name):
         group = list(grouped(curves, name))
         width = 0.8 / len(group)
         for i, (colour, heading) in enumerate(group):
@@ -200,30 +211,25 @@ def saturation_harmonics():
             positions = [h - 0.4 + width * (i + 0.5) for h in harmonics]
             ax.bar(positions, [v + 160 for v in levels], bottom=-160, width=width, color=colour,
                    label=setting_label(name, heading))
-        ax.set_title(panel_title(name))
-        ax.set_xlabel("harmonic (x 1 kHz)")
-        ax.set_ylabel("level (dBFS)")
         ax.set_xticks(harmonics)
-        ax.set_ylim(-160, 0)
-        ax.legend(loc="upper right")
-    look.save(fig, out("saturation-harmonics"))
+
+    saturation_figure("saturation-harmonics",
+                      "Preamp and tape: harmonics of a 1 kHz sine at -6 dBFS\n" + SETUP,
+                      draw, "harmonic (x 1 kHz)", "level (dBFS)", None, (-160, 0), "upper right")
 
 
 def saturation_thdn():
     _, levels, curves = table("saturation-thdn")
-    fig, panels = saturation_panels("Preamp and tape: THD+N of a 1 kHz sine against its level\n"
-                                    "everything but the fitted fundamental, full band; " + SETUP)
-    for ax, name in zip(panels, SATURATIONS):
+
+    def draw(ax, name):
         for colour, heading in grouped(curves, name):
             ax.plot(levels, curves[heading], color=colour, marker=".", markersize=3,
                     label=setting_label(name, heading))
-        ax.set_title(panel_title(name))
-        ax.set_xlabel("input level (dBFS)")
-        ax.set_ylabel("THD+N (dB)")
-        ax.set_xlim(-40, 0)
-        ax.set_ylim(-140, 0)
-        ax.legend(loc="lower right")
-    look.save(fig, out("saturation-thdn"))
+
+    saturation_figure("saturation-thdn",
+                      "Preamp and tape: THD+N of a 1 kHz sine against its level\n"
+                      "everything but the fitted fundamental, full band; " + SETUP,
+                      draw, "input level (dBFS)", "THD+N (dB)", (-40, 0), (-140, 0), "lower right")
 
 
 def strip():
