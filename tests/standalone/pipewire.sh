@@ -27,6 +27,9 @@ esac
 
 rm -rf "$out"
 mkdir -p "$out/runtime" "$out/config"
+# Absolute, since the app ignores a relative XDG_CONFIG_HOME, as the XDG
+# rules ask, and would use the user's own settings.
+out=$(cd "$out" && pwd)
 chmod 700 "$out/runtime"
 # The daemon's socket in a folder of the test's own, so that a user's
 # PipeWire is neither used nor disturbed; no session bus, so that nothing
