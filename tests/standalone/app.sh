@@ -5,6 +5,11 @@
 
 app_pid='' window='' appRuns=0
 
+# Empties the test's output folder, makes it and prints its absolute path:
+# the app ignores a relative XDG_CONFIG_HOME, as the XDG rules ask, and would
+# use the user's own settings.
+freshOutputFolder() { rm -rf "$1" && mkdir -p "$1" && (cd "$1" && pwd); }
+
 fatal() {
     echo "FAILED: $*"
     for log in "$out"/app-*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done

@@ -28,11 +28,7 @@ for program in jackd jack_wait jack_lsp xdotool xwininfo import; do
     command -v "$program" >/dev/null || { echo "FAILED: $program is missing (scripts/install-packages.sh)"; exit 1; }
 done
 
-rm -rf "$out"
-mkdir -p "$out"
-# Absolute, since the app ignores a relative XDG_CONFIG_HOME, as the XDG
-# rules ask, and would use the user's own settings.
-out=$(cd "$out" && pwd)
+out=$(freshOutputFolder "$out")
 
 # A server of the test's own, and never one started behind its back.
 export JACK_DEFAULT_SERVER=quillarex-app-$$ JACK_NO_START_SERVER=1

@@ -25,12 +25,9 @@ case ${LD_LIBRARY_PATH:-} in
     *) exec pw-jack "$0" "$@" ;;
 esac
 
-rm -rf "$out"
-mkdir -p "$out/runtime" "$out/config"
-# Absolute, since the app ignores a relative XDG_CONFIG_HOME, as the XDG
-# rules ask, and would use the user's own settings.
-out=$(cd "$out" && pwd)
-chmod 700 "$out/runtime"
+out=$(freshOutputFolder "$out")
+mkdir -m 700 "$out/runtime"
+mkdir "$out/config"
 # The daemon's socket in a folder of the test's own, so that a user's
 # PipeWire is neither used nor disturbed; no session bus, so that nothing
 # launches one behind the test's back.
