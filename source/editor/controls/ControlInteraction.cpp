@@ -231,9 +231,9 @@ void VoiceEditor::arrangeFocusOrder()
     {
         auto& place = places[i];
         const auto& start = places[first];
-        const auto sameGroup = place.band == start.band && place.module == start.module;
-        place.line = sameGroup && place.y - start.y <= sameLine ? start.line : start.line + 1;
-        if (place.line != start.line)
+        const auto onStartLine = place.band == start.band && place.module == start.module && place.y - start.y <= sameLine;
+        place.line = onStartLine ? start.line : start.line + 1;
+        if (! onStartLine)
             first = i;
     }
     std::sort (places.begin(), places.end(), [] (const Place& a, const Place& b) { return a.key() < b.key(); });
