@@ -50,11 +50,12 @@ pw-metadata -n settings 0 clock.force-quantum 64 >/dev/null
 # PipeWire 0.3.65 gives an output-side node one port fewer than its channels,
 # so the two-channel source is a mono microphone there, as on many desktops.
 nodeId() { pw-cli ls Node | awk -v name="node.name = \"$1\"" '/^\tid / { id = $2 + 0 } index($0, name) { print id }'; }
+nodeExists() { [ -n "$(nodeId "$1")" ]; }
 addDevice() {
     local name=$1 class=$2 direction=$3 id
     pw-cli create-node adapter "{ factory.name=support.null-audio-sink node.name=$name media.class=$class
                                   object.linger=true audio.position=[FL FR] }" >/dev/null
-    within 5 [ -n "$(nodeId "$name")" ] || fatal "no PipeWire node $name"
+    within 5 nodeExists "$name" || fatal "no PipeWire node $name"
     id=$(nodeId "$name")
     pw-cli set-param "$id" PortConfig "{ \"direction\": \"$direction\", \"mode\": \"dsp\",
         \"format\": { \"mediaType\": \"audio\", \"mediaSubtype\": \"raw\", \"format\": \"F32P\",
@@ -63,7 +64,8 @@ addDevice() {
 addDevice qx-speakers Audio/Sink Input
 addDevice qx-microphone Audio/Source Output
 devicePorts() { jack_lsp 2>/dev/null | grep '^qx-' | sort | paste -sd' '; }
-within 10 [ "$(devicePorts | wc -w)" -ge 3 ] || fatal "device ports on PipeWire's JACK: '$(devicePorts)'"
+devicePortsUp() { [ "$(devicePorts | wc -w)" -ge 3 ]; }
+within 10 devicePortsUp || fatal "device ports on PipeWire's JACK: '$(devicePorts)'"
 devices=$(devicePorts)
 ok "PipeWire $(pipewire --version | awk '/libpipewire/ { print $NF; exit }'): dummy driver, 48 kHz, 64 frames; $devices"
 
