@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
-bash scripts/install-packages.sh windows
+bash scripts/install-packages.sh build windows
 
 build=$src/build-windows
 deps=$build/deps
@@ -18,18 +18,25 @@ jobs=$(nproc)
 
 # Debian's framework uses the system's zlib, libpng and libjpeg instead of its
 # bundled copies. zlib is packaged for MinGW-w64; libpng and libjpeg-turbo are
-# not, so they are built statically from Debian's source packages, fetched
-# through a private apt configuration that leaves the system's alone.
+# not, so they are built statically from Debian's source packages of this
+# release, fetched from the machine's own apt sources (as deb-src) through a
+# private apt configuration that leaves the system's alone.
 build_dependencies() {
-    local work=$build/deps-src
+    local work=$build/deps-src codename sources=(libpng1.6 libjpeg-turbo benchmark)
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$codename" ] || { echo "build-windows.sh: /etc/os-release names no VERSION_CODENAME" >&2; exit 1; }
     rm -rf "$work" "$deps"
     mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-        >"$work/apt/sources.list"
-    local apt=(apt-get -qq -o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    bash scripts/deb-src-lists.sh "$work/apt"
+    local apt=(apt-get -qq -o "Dir::Etc::SourceList=$work/apt/sources.list"
+               -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
                -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=root)
     "${apt[@]}" update
-    (cd "$work" && "${apt[@]}" source libpng1.6 libjpeg-turbo benchmark >/dev/null 2>&1)
+    if ! (cd "$work" && "${apt[@]}" source -t "$codename" "${sources[@]}" >/dev/null); then
+        echo "build-windows.sh: could not fetch the Debian sources of ${sources[*]} ($codename)" \
+             "through the machine's apt sources, turned into deb-src entries in $work/apt" >&2
+        exit 1
+    fi
 
     local cmake_cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DQUILLAREX_WINDOWS_DEPS="$deps")
