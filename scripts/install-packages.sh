@@ -1,39 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need; does
-# nothing when they are all present.
-#   scripts/install-packages.sh [windows]   windows: also what the Windows
-#                                            build and its Wine tests need
+# Installs the Debian packages that the named tasks need; does nothing when
+# they are all present. As root it installs what is missing; as anyone else it
+# prints the one sudo line that would, and stops.
+#   scripts/install-packages.sh GROUP...
+#     build     compile the plug-in, the app, the tools and the tests
+#     demo      render and draw the demo and the sound pictures
+#     test      run the tests: real hosts, sound servers, X11, sanitizers
+#     package   make the release files
+#     windows   the Windows cross build and its checks under Wine
 set -euo pipefail
 
-packages=(
-    cmake g++ make pkg-config ccache
-    juce-modules-source
-    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-    libxcursor-dev libxext-dev libasound2-dev libjpeg-dev libpng-dev
-    libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth xdotool imagemagick
-    valgrind python3
-    lv2file lilv-utils serdi
-    jalv jackd2 libjack-jackd2-dev pipewire-bin pipewire-jack
-    ardour
-    dpkg-dev lintian
-    python3-matplotlib
+names="build demo test package windows"
+declare -A groups=(
+    [build]="cmake g++ make pkg-config ccache
+             juce-modules-source
+             libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
+             libxcursor-dev libxext-dev libasound2-dev libjpeg-dev libpng-dev
+             libgtest-dev libbenchmark-dev libjack-jackd2-dev"
+    [demo]="python3 python3-matplotlib lv2file"
+    [test]="clang libclang-rt-14-dev
+            xvfb xauth xdotool imagemagick
+            valgrind python3
+            lv2file lilv-utils serdi
+            jalv jackd2 pipewire-bin pipewire-jack
+            ardour"
+    [package]="dpkg-dev binutils lintian"
+    [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm dpkg-dev
+               wine wine64 imagemagick file zip"
 )
-if [ "${1:-}" = windows ]; then
-    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
-               wine wine64 imagemagick file zip)
-fi
 
+[ $# -gt 0 ] || { echo "usage: scripts/install-packages.sh GROUP... (of: $names)" >&2; exit 2; }
 missing=()
-for p in "${packages[@]}"; do
-    # A removed package whose configuration files remain is still known to dpkg.
-    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+declare -A seen=()
+for group in "$@"; do
+    [ -n "${groups[$group]:-}" ] || { echo "unknown package group: $group (one of: $names)" >&2; exit 2; }
+    for p in ${groups[$group]}; do
+        [ -z "${seen[$p]:-}" ] || continue
+        seen[$p]=1
+        # A removed package whose configuration files remain is still known to dpkg.
+        [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+    done
 done
+[ ${#missing[@]} -gt 0 ] || exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
+if [ "$(id -u)" -ne 0 ]; then
+    {
+        echo "Debian packages needed for $* are missing: ${missing[*]}"
+        echo "Installing them needs root; run this, then run the script again:"
+        echo "    sudo apt-get install ${missing[*]}"
+    } >&2
+    exit 1
 fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}" >/dev/null

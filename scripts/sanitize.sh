@@ -24,7 +24,7 @@ root="$(pwd)"
 mode="${1:-}"
 shift || true
 
-bash scripts/install-packages.sh
+bash scripts/install-packages.sh build test
 
 # Another engineer may be measuring on this machine; NICENESS overrides the
 # default of 10 (a second sanitizer build started alongside can go lower).

@@ -4,6 +4,7 @@
 # docs/sound/, and draws what the default settings do to the demo vocal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-packages.sh build demo
 bash scripts/build.sh --target Quillarex_VST3 quillarex-host
 
 host=build/tools/host/quillarex-host
