@@ -5,22 +5,13 @@
 # settings into out/demo/, with one picture of what each render did.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-packages.sh build demo
 bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
 
-bundle=build/Quillarex_artefacts/Release/VST3/Quillarex.vst3
-mkdir -p ~/.vst3
-rm -rf ~/.vst3/Quillarex.vst3
-cp -r "$bundle" ~/.vst3/
-echo "Installed $HOME/.vst3/Quillarex.vst3"
-
-lv2bundle=build/Quillarex_artefacts/Release/LV2/Quillarex.lv2
-mkdir -p ~/.lv2
-rm -rf ~/.lv2/Quillarex.lv2
-cp -r "$lv2bundle" ~/.lv2/
-echo "Installed $HOME/.lv2/Quillarex.lv2 (https://fennoquart.com/plugins/quillarex)"
-
-bash packaging/linux/install-app.sh build/Quillarex_artefacts/Release/Standalone/Quillarex \
-    packaging/quillarex.png packaging/quillarex.desktop
+# The per-user tarball's installer, given the build's files.
+artefacts=build/Quillarex_artefacts/Release
+bash packaging/linux/install.sh "$artefacts/VST3/Quillarex.vst3" "$artefacts/LV2/Quillarex.lv2" \
+    "$artefacts/Standalone/Quillarex" packaging/quillarex.png packaging/quillarex.desktop
 
 host=build/tools/host/quillarex-host
 out=out/demo
