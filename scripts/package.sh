@@ -6,25 +6,29 @@
 #                                         build-windows/, writes dist/
 #   scripts/package.sh BUILD_DIR OUT_DIR [WINDOWS_BUILD_DIR]
 #                                         packages finished builds (the tests)
+# Of what is in OUT_DIR, only earlier files of the same names are replaced.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-src=$PWD
 
+# Relative folders are taken from where the script was started, so they are
+# resolved before it changes directory.
 windows=
-if [ $# -eq 0 ]; then
-    bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
-    bash scripts/build-windows.sh --target Quillarex_VST3
-    build=$src/build out=$src/dist windows=$src/build-windows
-elif [ $# -eq 2 ] || [ $# -eq 3 ]; then
-    build=$(cd "$1" && pwd) out=$2
-    [ $# -eq 3 ] && windows=$(cd "$3" && pwd)
-else
+if [ $# -eq 2 ] || [ $# -eq 3 ]; then
+    build=$(realpath -e -- "$1") out=$(realpath -m -- "$2")
+    [ $# -eq 2 ] || windows=$(realpath -e -- "$3")
+elif [ $# -ne 0 ]; then
     echo "usage: scripts/package.sh [BUILD_DIR OUT_DIR [WINDOWS_BUILD_DIR]]" >&2
     exit 2
 fi
-for tool in dpkg-shlibdeps lintian; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-packages.sh)" >&2; exit 1; }
-done
+cd "$(dirname "$0")/.."
+src=$PWD
+if [ $# -eq 0 ]; then
+    bash scripts/install-packages.sh build package windows
+    bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
+    bash scripts/build-windows.sh --target Quillarex_VST3
+    build=$src/build out=$src/dist windows=$src/build-windows
+else
+    bash scripts/install-packages.sh package ${windows:+windows}
+fi
 
 version=$(cat "$build/quillarex-version.txt")
 maintainer="Fennoquart <packages@fennoquart.com>"
@@ -37,9 +41,12 @@ export SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-rm -rf "$out"
-mkdir -p "$out"
 umask 022
+mkdir -p "$out"
+linux_name=quillarex-$version-linux-x86_64
+windows_name=quillarex-$version-windows-x86_64
+debs=("quillarex_${version}_amd64.deb" "quillarex-dbgsym_${version}_amd64.deb")
+rm -f "${debs[@]/#/$out/}" "$out/$linux_name.tar.gz" "$out/$windows_name.zip" "$out/SHA256SUMS"
 
 # --- The installed tree, stripped -------------------------------------------
 
@@ -111,7 +118,8 @@ depends=$(cd "$work" && dpkg-shlibdeps -O "${binaries[@]/#/-edebian/quillarex/}"
 # The framework opens the X11 libraries with dlopen when a window is made, so
 # no binary names them; the editor needs them all.
 for soname in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrender.so.1 libXrandr.so.2; do
-    path=$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ && !found++ { print $NF }')
+    # By its path: a user's PATH on Debian has no sbin folder.
+    path=$(/sbin/ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ && !found++ { print $NF }')
     [ -n "$path" ] || { echo "$soname is not installed (scripts/install-packages.sh)" >&2; exit 1; }
     package=$(dpkg -S "$(readlink -f "$path")" | cut -d: -f1)
     # grep -c, not -q, after a pipe: -q stops reading, and under pipefail the
@@ -146,7 +154,7 @@ Description: vocal channel strip audio plug-in (VST3 and LV2) and app
  WAV files through the plug-in, for batch work.
 EOF
 # gzip, not xz: the art is JPEG and PNG, xz saved 6 % and took two minutes.
-dpkg-deb --root-owner-group -Zgzip --build "$root" "$out/quillarex_${version}_amd64.deb" >/dev/null
+dpkg-deb --root-owner-group -Zgzip --build "$root" "$out/${debs[0]}" >/dev/null
 
 mkdir -p "$dbg/usr/share/doc" "$dbg/usr/share/lintian/overrides" "$dbg/DEBIAN"
 ln -s quillarex "$dbg/usr/share/doc/quillarex-dbgsym"
@@ -167,11 +175,11 @@ Homepage: https://fennoquart.com/plugins/quillarex
 Description: debug symbols for quillarex
 Build-Ids: ${build_ids[*]}
 EOF
-dpkg-deb --root-owner-group -Zgzip --build "$dbg" "$out/quillarex-dbgsym_${version}_amd64.deb" >/dev/null
+dpkg-deb --root-owner-group -Zgzip --build "$dbg" "$out/${debs[1]}" >/dev/null
 
 # --- quillarex-<version>-linux-x86_64.tar.gz: a per-user install ------------
 
-name=quillarex-$version-linux-x86_64
+name=$linux_name
 tree=$work/$name
 mkdir -p "$tree"
 cp -R "$root/usr/lib/vst3/Quillarex.vst3" "$root/usr/lib/lv2/Quillarex.lv2" "$tree/"
@@ -188,7 +196,7 @@ tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE
 
 zips=()
 if [ -n "$windows" ]; then
-    name=quillarex-$version-windows-x86_64
+    name=$windows_name
     tree=$work/$name
     mkdir -p "$tree"
     cp -R "$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3" "$tree/"
@@ -201,7 +209,7 @@ if [ -n "$windows" ]; then
     (cd "$work" && find "$name" | sort | TZ=UTC zip -X -q -9 "$out/$name.zip" -@)
     zips=("$name.zip")
 else
-    echo "quillarex-$version-windows-x86_64.zip: skipped: no Windows build given (scripts/build-windows.sh makes one)"
+    echo "$windows_name.zip: skipped: no Windows build given (scripts/build-windows.sh makes one)"
 fi
 
 # --- Checks and sums ----------------------------------------------------------
@@ -210,12 +218,12 @@ echo "Depends: $depends"
 echo "Recommends: libjack-jackd2-0 | libjack0 (the app opens libjack at run time)"
 # Overrides shipped in the package explain each tag kept; docs/packaging.md
 # says why.
-lintian --fail-on error,warning,info --display-info "$out"/*.deb
+lintian --fail-on error,warning,info --display-info "${debs[@]/#/$out/}"
 echo "lintian: clean (errors, warnings and info)"
 floor=$(for b in "${binaries[@]}"; do objdump -T "$root/$b"; done |
         grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
 echo "Newest glibc symbol version used: $floor"
 
-(cd "$out" && sha256sum -- *.deb *.tar.gz "${zips[@]}" >SHA256SUMS)
+(cd "$out" && sha256sum -- "${debs[@]}" "$linux_name.tar.gz" "${zips[@]}" >SHA256SUMS)
 echo "Artifacts in $out:"
 (cd "$out" && ls -l)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The release artifacts installed as a user installs them. scripts/package.sh
-# packs the finished build; the .deb is installed with apt-get, found where
-# hosts look, rendered through and purged; the tarball is installed into a
-# temporary home with its install.sh and removed with its uninstall.sh. Each
-# render must equal the build tree's to the bit. The machine is left as it was,
-# also when a check fails.
-#   install.sh SOURCE_DIR BUILD_DIR BUILD_TYPE LV2_URI
+# packs the finished build, and the Windows build when there is one, run by an
+# unprivileged user into a relative folder; the .deb is installed with
+# apt-get, found where hosts look, rendered through and purged; the tarball is
+# installed into a temporary home whose name has a space with its install.sh
+# and removed with its uninstall.sh. Each render must equal the build tree's
+# to the bit. The machine is left as it was, also when a check fails.
+#   install.sh SOURCE_DIR BUILD_DIR BUILD_TYPE LV2_URI WINDOWS_BUILD_DIR
 set -euo pipefail
 export LC_ALL=C
-src=$1 build=$2 build_type=$3 uri=$4
+src=$1 build=$2 build_type=$3 uri=$4 windows=$5
 
 [ "$build_type" = Release ] || { echo "SKIPPED: releases are made from a Release build"; exit 77; }
 [ "$(id -u)" -eq 0 ] || { echo "SKIPPED: installs a system package, which needs root"; exit 77; }
@@ -19,6 +20,8 @@ fi
 for program in lv2ls lv2info lv2file apt-get; do
     command -v "$program" >/dev/null || { echo "FAILED: $program is missing (scripts/install-packages.sh)"; exit 1; }
 done
+
+source "$src/tests/support/ordinary-user.sh"
 
 work=$(mktemp -d)
 # apt reads the local .deb as its own unprivileged user.
@@ -36,14 +39,24 @@ fail=0
 ok() { echo "ok: $*"; }
 bad() { echo "FAILED: $*"; fail=1; }
 
+# Packed as a user packs: not root, with a login's PATH, into an output folder
+# named relative to where the script is started, whose name has a space and
+# which already holds a file of the user's.
+packer=$work/packer
+dist="$packer/releases/release files"
+mkdir -p "$dist"
+echo "the user's own" >"$dist/notes.txt"
+windows_args=()
+[ -d "$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3" ] && windows_args=("$windows")
+ordinary_user_owns "$packer"
 start=$(date +%s)
-bash "$src/scripts/package.sh" "$build" "$work/dist" >"$work/package.log" 2>&1 ||
-    { cat "$work/package.log"; echo "FAILED: scripts/package.sh"; exit 1; }
+(cd "$packer/releases" && as_ordinary_user "$packer" bash "$src/scripts/package.sh" "$build" "release files" \
+    "${windows_args[@]}") >"$work/package.log" 2>&1 ||
+    { cat "$work/package.log"; echo "FAILED: scripts/package.sh, run by $ordinary_account"; exit 1; }
 sed -n '/^Sizes/,/^  usr\/bin/p; /^Depends:/p; /^lintian:/p; /^Newest glibc/p' "$work/package.log"
-echo "scripts/package.sh took $(( $(date +%s) - start )) s"
+echo "scripts/package.sh took $(( $(date +%s) - start )) s, run by $ordinary_account${windows_args:+, with $windows}"
 
 version=$(cat "$build/quillarex-version.txt")
-dist=$work/dist
 deb=$dist/quillarex_${version}_amd64.deb
 tarball=$dist/quillarex-$version-linux-x86_64.tar.gz
 vocal=$src/demo/vocal.wav
@@ -53,10 +66,13 @@ host=$build/tools/host/quillarex-host
 
 # --- The artifacts ----------------------------------------------------------
 
-expected="quillarex-$version-linux-x86_64.tar.gz quillarex-dbgsym_${version}_amd64.deb quillarex_${version}_amd64.deb"
+expected="quillarex-$version-linux-x86_64.tar.gz${windows_args:+ quillarex-$version-windows-x86_64.zip}"
+expected="$expected quillarex-dbgsym_${version}_amd64.deb quillarex_${version}_amd64.deb"
 listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | paste -sd' ')
 [ "$listed" = "$expected" ] && ok "SHA256SUMS covers $listed" || bad "SHA256SUMS lists: $listed"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) && ok "sums match" || bad "sums differ"
+[ "$(cat "$dist/notes.txt" 2>/dev/null)" = "the user's own" ] && ok "the user's file in the output folder kept" ||
+    bad "the user's file in the output folder is gone"
 
 # Every stripped binary's symbols are in the -dbgsym package under its build ID.
 dpkg-deb -x "$deb" "$work/deb-tree"
@@ -99,8 +115,8 @@ diff -u "$work/files-expected" "$work/files" && ok "dpkg -L lists the $(wc -l <"
 
 # One version: package metadata, the tool, the plug-in and its LV2 description.
 [ "$(dpkg-query -W -f='${Version}' quillarex)" = "$version" ] && ok "package version $version" || bad "package version"
-[ "$(quillarex-host --version)" = "quillarex-host $version" ] && ok "quillarex-host --version" ||
-    bad "quillarex-host --version says $(quillarex-host --version)"
+[ "$(quillarex-host --version | head -1)" = "quillarex-host $version" ] && ok "quillarex-host --version" ||
+    bad "quillarex-host --version says $(quillarex-host --version | head -1)"
 quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep -xc "version: *$version" >/dev/null && ok "plug-in version" ||
     bad "plug-in version: $(quillarex-host info /usr/lib/vst3/Quillarex.vst3 | grep '^version:')"
 grep -q "doap:revision \"$version\"" /usr/lib/lv2/Quillarex.lv2/dsp.ttl && ok "LV2 doap:revision" || bad "LV2 revision"
@@ -114,8 +130,12 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry") icon=$(sed -n 's/^Icon=//p' "$entry")
 
 # lv2_finds HOME FOLDER: with no LV2_PATH, LV2 hosts find the plug-in in FOLDER.
 lv2_finds() {
+    # lilv names the library by its URI, where a space is %20.
+    local library
+    library=file://$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$2")
+    library=$library/Quillarex.lv2/libQuillarex.so
     if env -u LV2_PATH HOME="$1" lv2ls | grep -xc "$uri" >/dev/null &&
-       env -u LV2_PATH HOME="$1" lv2info "$uri" | grep -c "Binary: *file://$2/Quillarex.lv2/libQuillarex.so$" >/dev/null; then
+       env -u LV2_PATH HOME="$1" lv2info "$uri" | grep -c "Binary: *$library$" >/dev/null; then
         ok "lv2ls finds $uri in $2"
     else
         bad "lv2ls does not find $uri in $2"
@@ -209,8 +229,8 @@ for f in Quillarex.vst3 Quillarex.lv2 quillarex quillarex.desktop quillarex.png 
 done
 
 # A home that already holds other plug-ins and apps, which must survive both
-# scripts.
-user=$work/user
+# scripts, and whose name the menu entry must quote.
+user="$work/mix desk"
 icons=$user/.local/share/icons/hicolor/256x256/apps
 mkdir -p "$user/.vst3/Other.vst3/Contents" "$user/.lv2/other.lv2" "$user/.local/bin" \
          "$user/.local/share/applications" "$icons"
@@ -231,12 +251,13 @@ lv2render "$work/home-lv2.wav" -u LV2_PATH HOME="$user"
 cmp -s "$work/build-lv2.wav" "$work/home-lv2.wav" && ok "~/.lv2 bundle renders as the build tree's" ||
     bad "~/.lv2 render differs"
 # The app in the user's menus: the entry starts the installed binary by its
-# path and names the installed icon.
+# path, read back as a desktop reads it, and names the installed icon.
 entry=$user/.local/share/applications/quillarex.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) icon=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null)
-[ "$exec_line" = "$user/.local/bin/quillarex" ] && [ -x "$exec_line" ] && cmp -s "$exec_line" "$unpacked/quillarex" &&
+runs=$(python3 "$src/tests/support/desktop-exec.py" "$entry" 2>&1 || true)
+[ "$runs" = "$user/.local/bin/quillarex" ] && [ -x "$runs" ] && cmp -s "$runs" "$unpacked/quillarex" &&
     [ -f "$icons/$icon.png" ] && ok "the app in ~/.local: Exec=$exec_line, Icon=$icon" ||
-    bad "the app in ~/.local: Exec=$exec_line, Icon=$icon"
+    bad "the app in ~/.local: Exec=$exec_line runs \"$runs\", Icon=$icon"
 
 HOME=$user bash "$unpacked/uninstall.sh" >/dev/null && ok "uninstall.sh" || bad "uninstall.sh"
 (cd "$user" && find . | sort) >"$work/home-after"
