@@ -179,9 +179,16 @@ presets)
     # framework's application-data folder is, and a listing finds the file.
     appdata=$(wine_run "$win_preset_tool" folder)
     expected_suffix='\AppData\Roaming\Application Support\Fennoquart\Quillarex\Presets'
-    [[ $appdata == C:\\users\\*"$expected_suffix" ]] && ok "preset folder: $appdata" || bad "preset folder: $appdata"
+    [[ $appdata == C:\\users\\*"$expected_suffix" ]] && ok "preset folder: $appdata" ||
+        { bad "preset folder: $appdata"; exit 1; }
+    # Emptied only when Wine maps it inside this test's own prefix, symbolic
+    # links resolved: a wrong answer could name the real home folder.
     unix_folder=$("$wine_sh" winepath -u "$appdata" 2>/dev/null | tr -d '\r')
-    rm -rf "$unix_folder"
+    unix_folder=$(realpath -m -- "$unix_folder" 2>/dev/null || true)
+    prefix=$(realpath -e -- "$WINEPREFIX")
+    [[ $unix_folder == "$prefix"/drive_c/users/* ]] ||
+        { bad "Wine maps the preset folder to $unix_folder, outside its prefix $prefix"; exit 1; }
+    rm -rf -- "$unix_folder"
     preset=(drive=62.5 preMode=1 compMode=1 comp=55.5 hpf=95 top=3.5 dsFreq=6120 air=180)
     saved=$(wine_run "$win_preset_tool" save "Shared Lead" "${preset[@]}")
     [ -f "$unix_folder/Shared Lead.qxpreset" ] && ok "the save made $saved" || bad "nothing at $unix_folder after saving $saved"
