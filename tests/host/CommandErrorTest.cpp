@@ -52,6 +52,8 @@ const ErrorCase errorCases[] {
     { "StateLoadMissing",    { "state", bundle, "--load", "/nonexistent/session" },           "no such file" },
     { "StateLoadForeign",    { "state", bundle, "--load", textFile },                         "not a saved plug-in state" },
     { "StateLoadWithSet",    { "state", bundle, "--load", textFile, "--set", "drive=1" },     "only with --save" },
+    { "WhereUnknownControl", { "show", bundle, "--where", "warmth" },                         "the editor has no control \"warmth\"" },
+    { "WhereWithSetup",      { "show", bundle, "--where", "drive", "--set", "drive=1" },      "does not apply to show" },
     { "MeasureUnknownCurves", { "measure", bundle, output, "--only", "reverb" },              "no measurement \"reverb\"" },
     { "MeasureMissingBundle", { "measure", "/nonexistent/Quillarex.vst3", output },           "no plug-in bundle" },
     { "MeasureWithoutFolder", { "measure", bundle },                                          "usage" },

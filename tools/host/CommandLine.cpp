@@ -6,7 +6,7 @@
 
 namespace
 {
-const juce::StringArray singleOptions { "--block", "--program", "--preset", "--save", "--load", "--width", "--scale", "--input", "--seconds", "--only" };
+const juce::StringArray singleOptions { "--block", "--program", "--preset", "--save", "--load", "--width", "--scale", "--input", "--seconds", "--where", "--only" };
 const juce::String repeatableOption = "--set";
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Processor.h"
 #include "commands/Commands.h"
 
 #include <juce_events/juce_events.h>
@@ -11,7 +12,16 @@
 
 namespace
 {
-const char* const usageText =
+// The factory programs' indices, from the plug-in's own list.
+juce::String programRange()
+{
+    VoiceProcessor programs;
+    return "0 to " + juce::String (programs.getNumPrograms() - 1);
+}
+
+juce::String usageText()
+{
+    return
     "quillarex-host " QUILLAREX_VERSION ": a headless VST3 host for Quillarex\n"
     "\n"
     "Usage:\n"
@@ -22,6 +32,7 @@ const char* const usageText =
     "  quillarex-host state BUNDLE --load FILE\n"
     "  quillarex-host snapshot BUNDLE OUT.png [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
     "  quillarex-host show BUNDLE [--seconds S] [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE] [--set ID=VALUE ...]\n"
+    "  quillarex-host show BUNDLE --where ID [--width W] [--scale F]\n"
     "  quillarex-host measure BUNDLE OUTDIR [--only NAME]\n"
     "  quillarex-host help | --help\n"
     "  quillarex-host version | --version\n"
@@ -38,12 +49,14 @@ const char* const usageText =
     "  state     --save writes the instance's state as a host stores it in a project;\n"
     "            --load restores such a file and prints the parameter values\n"
     "  snapshot  open the editor, let it run 1.5 s and write the window as a PNG\n"
-    "  show      open the editor in a window for S seconds, then print the values\n"
+    "  show      open the editor in a window for S seconds (Ctrl+C ends it early),\n"
+    "            print each parameter change as it happens, then the values;\n"
+    "            with --where, print where control ID is in the window instead\n"
     "  measure   drive the plug-in with test signals at 48 kHz and write the curves\n"
     "            of every stage as CSV files into OUTDIR\n"
     "\n"
     "Options:\n"
-    "  --program N     apply factory program N (0 to 3) first\n"
+    "  --program N     apply factory program N (" + programRange() + ") first\n"
     "  --preset FILE   apply a user preset (.qxpreset) first instead\n"
     "  --set ID=VALUE  set a parameter in its own units (%, dB, Hz, choice index,\n"
     "                  0 or 1); repeat for more; IDs are listed by info\n"
@@ -53,6 +66,9 @@ const char* const usageText =
     "                  (default 1, up to 4): the window is F times the width\n"
     "  --input IN.wav  play a file through the plug-in while the editor runs\n"
     "  --seconds S     how long show keeps the window open (default 10)\n"
+    "  --where ID      a control's centre, the editor's size and the Tabs that\n"
+    "                  focus the control, in the window's pixels; the error\n"
+    "                  lists the IDs\n"
     "  --only NAME     make only one of measure's curve sets: latency, eq, hpf,\n"
     "                  comp-static, comp-timing, deesser, air, saturation, strip\n"
     "\n"
@@ -64,6 +80,7 @@ const char* const usageText =
     "Errors print one line starting with \"quillarex-host:\" and exit with status 1.\n"
     "The editor commands start a virtual display (Xvfb) when none is set.\n"
     "See quillarex-host(1).\n";
+}
 
 juce::Result runCommand (const CommandLine& commandLine)
 {

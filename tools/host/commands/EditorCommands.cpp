@@ -6,22 +6,28 @@
 #include "WavFiles.h"
 #include "PluginParameters.h"
 
+#include "HardwareEditor.h"
+#include "Processor.h"
+
 #if JUCE_WINDOWS
  #include "WindowsDisplay.h"
 #else
  #include "X11Display.h"
 #endif
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <iostream>
+#include <optional>
 
 namespace
 {
 const char* const snapshotUsage = "quillarex-host snapshot BUNDLE OUT.png [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE]"
                                   " [--set ID=VALUE ...]";
 const char* const showUsage = "quillarex-host show BUNDLE [--seconds S] [--width W] [--scale F] [--input IN.wav] [--program N | --preset FILE]"
-                              " [--set ID=VALUE ...]";
+                              " [--set ID=VALUE ...] | show BUNDLE --where ID [--width W] [--scale F]";
 
 constexpr int defaultWidth = 1600;
 constexpr double sampleRate = 48000.0;
@@ -69,9 +75,55 @@ juce::Result parseScale (const CommandLine& commandLine, float& scale)
     return juce::Result::ok();
 }
 
+// Set by SIGINT or SIGTERM while show runs: it then ends early, as if its
+// time were up.
+volatile std::sig_atomic_t endRequested = 0;
+
+void requestEnd (int)
+{
+    endRequested = 1;
+}
+
+// Prints every change of a parameter as the host sees it, when it happens, so
+// that whoever drives the window can wait for the change instead of a time.
+class ChangePrinter
+{
+public:
+    explicit ChangePrinter (juce::AudioPluginInstance& instance) : parameters (instance)
+    {
+        for (const auto& parameter : parameters.all())
+            lastValues.push_back (parameters.plainValue (parameter));
+    }
+
+    void printChanges()
+    {
+        for (size_t i = 0; i < lastValues.size(); ++i)
+        {
+            const auto& parameter = parameters.all()[i];
+            if (const auto value = parameters.plainValue (parameter); value != lastValues[i])
+            {
+                lastValues[i] = value;
+                std::cout << "change: " << parameter.id << " = " << PluginParameters::formatPlain (value) << std::endl;
+            }
+        }
+    }
+
+private:
+    PluginParameters parameters;
+    std::vector<float> lastValues;
+};
+
+// The window's width and content scale, for every editor command.
+juce::Result parseWindowOptions (const CommandLine& commandLine, int& width, float& scale)
+{
+    if (auto parsed = parseWidth (commandLine, width); parsed.failed())
+        return parsed;
+    return parseScale (commandLine, scale);
+}
+
 // Plays the input through the plug-in in real time while the editor runs,
 // so the meters show what a user would see.
-void runEditor (juce::AudioPluginInstance& instance, const AudioFile* input, double seconds)
+void runEditor (juce::AudioPluginInstance& instance, const AudioFile* input, double seconds, ChangePrinter* changes)
 {
     juce::AudioBuffer<float> block (instance.getTotalNumInputChannels(), blockSize);
     juce::MidiBuffer noMidi;
@@ -81,7 +133,7 @@ void runEditor (juce::AudioPluginInstance& instance, const AudioFile* input, dou
     for (;;)
     {
         const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        if (elapsedSeconds >= seconds)
+        if (elapsedSeconds >= seconds || endRequested != 0)
             return;
 
         // Silence after the input, so parameter changes keep reaching the processor.
@@ -101,19 +153,71 @@ void runEditor (juce::AudioPluginInstance& instance, const AudioFile* input, dou
         // The editor has the thread until the next block is due.
         const auto nextBlockDue = start + 1000.0 * position / sampleRate;
         pumpMessages (juce::jmax (1, (int) std::ceil (nextBlockDue - juce::Time::getMillisecondCounterHiRes())));
+        if (changes != nullptr)
+            changes->printChanges();
     }
 }
 
+// The editor at the width a host asks for, as the editor's own limits and
+// aspect ratio allow (a hosted editor applies them itself).
+void sizeEditor (juce::AudioProcessorEditor& editor, int width)
+{
+    auto bounds = editor.getBounds().withSize (width, juce::roundToInt (width * editor.getHeight() / (double) juce::jmax (1, editor.getWidth())));
+    if (auto* limits = editor.getConstrainer())
+        limits->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
+    editor.setSize (bounds.getWidth(), bounds.getHeight());
+}
+
+juce::Component* findControl (juce::Component& parent, const juce::String& componentId)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == componentId)
+            return child;
+        if (auto* found = findControl (*child, componentId))
+            return found;
+    }
+    return nullptr;
+}
+
+// Where the editor puts a control, in the window's pixels, for scripts that
+// drive the window. The editor is the class the bundle opens, built from the
+// linked shared code and laid out at the window's width, so that no script
+// restates the panel's geometry or counts its controls.
+juce::Result printControlPlace (const juce::String& componentId, int width, float scale)
+{
+    VoiceProcessor processor;
+    VoiceEditor editor (processor);
+    sizeEditor (editor, width);
+
+    auto* control = findControl (editor, componentId);
+    if (control == nullptr || ! control->isVisible())
+    {
+        juce::StringArray known;
+        for (auto* focusable : editor.focusOrder)
+            known.add (focusable->getComponentID());
+        return juce::Result::fail ("the editor has no control \"" + componentId + "\"; its controls are " + known.joinIntoString (" "));
+    }
+
+    const auto centre = editor.getLocalPoint (control, control->getLocalBounds().toFloat().getCentre()) * scale;
+    const auto inOrder = std::find (editor.focusOrder.begin(), editor.focusOrder.end(), control);
+    const auto tabs = inOrder == editor.focusOrder.end() ? 0 : (int) (inOrder - editor.focusOrder.begin()) + 1;
+
+    std::cout << "centre " << juce::roundToInt (centre.x) << " " << juce::roundToInt (centre.y) << "\n"
+              << "editor " << juce::roundToInt (editor.getWidth() * scale) << " " << juce::roundToInt (editor.getHeight() * scale) << "\n"
+              << "tabs " << tabs << "\n";
+    return juce::Result::ok();
+}
+
 // Loads the bundle, applies the setup options and runs its editor in a
-// top-level window for a while; `atEnd` sees the instance and the window last.
-juce::Result withEditor (const CommandLine& commandLine, const juce::String& bundle, double seconds,
+// top-level window for a while, printing the parameters' changes if asked;
+// `atEnd` sees the instance and the window last.
+juce::Result withEditor (const CommandLine& commandLine, const juce::String& bundle, double seconds, bool printChanges,
                          const std::function<juce::Result (juce::AudioPluginInstance&, juce::ComponentPeer*)>& atEnd)
 {
     int width = 0;
-    if (auto parsed = parseWidth (commandLine, width); parsed.failed())
-        return parsed;
     float scale = 1.0f;
-    if (auto parsed = parseScale (commandLine, scale); parsed.failed())
+    if (auto parsed = parseWindowOptions (commandLine, width, scale); parsed.failed())
         return parsed;
 
     AudioFile input;
@@ -140,10 +244,13 @@ juce::Result withEditor (const CommandLine& commandLine, const juce::String& bun
     {
         HostWindow window (*editor);
         pumpMessages (100);
-        editor->setSize (width, juce::roundToInt (width * editor->getHeight() / (double) juce::jmax (1, editor->getWidth())));
+        sizeEditor (*editor, width);
         if (scale != 1.0f)
             editor->setScaleFactor (scale);
-        runEditor (instance, inputPath.has_value() ? &input : nullptr, seconds);
+        std::optional<ChangePrinter> changes;
+        if (printChanges)
+            changes.emplace (instance);
+        runEditor (instance, inputPath.has_value() ? &input : nullptr, seconds, changes.has_value() ? &*changes : nullptr);
         result = atEnd (instance, window.getPeer());
     }
     pumpUntilIdle();
@@ -159,7 +266,7 @@ juce::Result runSnapshot (const CommandLine& commandLine)
         return checked;
 
     const auto file = fileArgument (commandLine.positional[1]);
-    return withEditor (commandLine, commandLine.positional[0], snapshotSeconds,
+    return withEditor (commandLine, commandLine.positional[0], snapshotSeconds, false,
                        [&file] (juce::AudioPluginInstance&, juce::ComponentPeer* peer)
                        {
                            const auto shot = peer != nullptr ? captureEditorWindow (*peer) : juce::Image();
@@ -179,6 +286,17 @@ juce::Result runSnapshot (const CommandLine& commandLine)
 
 juce::Result runShow (const CommandLine& commandLine)
 {
+    if (const auto where = commandLine.option ("--where"))
+    {
+        if (auto checked = commandLine.expect (1, { "--where", "--width", "--scale" }, showUsage); checked.failed())
+            return checked;
+        int width = 0;
+        float scale = 1.0f;
+        if (auto parsed = parseWindowOptions (commandLine, width, scale); parsed.failed())
+            return parsed;
+        return printControlPlace (*where, width, scale);
+    }
+
     if (auto checked = commandLine.expect (1, { "--seconds", "--width", "--scale", "--input", "--program", "--preset", "--set" }, showUsage); checked.failed())
         return checked;
 
@@ -191,7 +309,9 @@ juce::Result runShow (const CommandLine& commandLine)
         seconds = *parsed;
     }
 
-    return withEditor (commandLine, commandLine.positional[0], seconds, [] (juce::AudioPluginInstance& instance, juce::ComponentPeer*)
+    std::signal (SIGINT, requestEnd);
+    std::signal (SIGTERM, requestEnd);
+    return withEditor (commandLine, commandLine.positional[0], seconds, true, [] (juce::AudioPluginInstance& instance, juce::ComponentPeer*)
     {
         printParameterValues (instance);
         return juce::Result::ok();
