@@ -55,6 +55,12 @@ public:
     // file systems refuse, in the preset folder.
     juce::File suggestedPresetFile() const;
 
+    // The printed scales' clearance check on this editor's layout: appends
+    // one line per problem and is true exactly when problems is still empty
+    // afterwards. A diagnostic the plug-in never runs; it is defined in the
+    // layout check library, which its callers link.
+    bool scaleClearancesValid (juce::String& problems) const;
+
     struct Rotary : ParameterControl<juce::Slider>
     {
         juce::String id;

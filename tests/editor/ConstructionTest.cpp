@@ -94,6 +94,25 @@ TEST_F (Construction, IdentitiesAndBounds)
     EXPECT_TRUE (find<juce::Component> ("compModeOption1")->isVisible());
 }
 
+TEST_F (Construction, ChecksTheClearancesOfItsOwnLayout)
+{
+    juce::String problems;
+    EXPECT_TRUE (editor->scaleClearancesValid (problems));
+    EXPECT_EQ (problems, "");
+
+    problems = "earlier\n";
+    EXPECT_FALSE (editor->scaleClearancesValid (problems));
+    EXPECT_EQ (problems, "earlier\n");
+
+    // A legend laid over a knob of the editor's own layout is reported.
+    editor->layout = juce::JSON::parse (R"({ "scales": [],
+        "labels": [ { "text": "OVER", "center": [0, 0], "size": 0.1, "align": "CENTER" } ],
+        "parameters": { "drive": { "kind": "rotary", "center": [0, 0], "radius": 0.5 } } })");
+    problems = {};
+    EXPECT_FALSE (editor->scaleClearancesValid (problems));
+    EXPECT_EQ (problems, "Legend touches physical knob: OVER / drive\n");
+}
+
 TEST_F (Construction, OpensAt1600AndResizesAtTheFixedRatio)
 {
     EXPECT_EQ (editor->getWidth(), 1600);

@@ -58,24 +58,30 @@ TEST (ScaleClearance, EmptyArraysPass)
     EXPECT_EQ (clearanceProblems (layoutOf ({})), "");
 }
 
-TEST (ScaleClearance, EarlierTextOfTheCallerIsKeptAndDoesNotCount)
+TEST (ScaleClearance, TrueExactlyWhenTheStringEndsEmpty)
 {
+    // Earlier text of the caller is kept, and counts: the result says whether
+    // the string is empty afterwards, not only whether this check added to it.
     const struct
     {
         const char* what;
         juce::var layout;
+        const char* before;
         bool valid;
-        const char* appended;
+        const char* after;
     } cases[] {
-        { "nothing wrong", layoutOf ({}), true, "" },
-        { "one problem", layoutOf ({ at (1.0, "drive") }), false, "Scale outside padded module: drive 50\n" },
+        { "nothing wrong, empty string", layoutOf ({}), "", true, "" },
+        { "nothing wrong, earlier text", layoutOf ({}), "earlier\n", false, "earlier\n" },
+        { "one problem, empty string", layoutOf ({ at (1.0, "drive") }), "", false, "Scale outside padded module: drive 50\n" },
+        { "one problem, earlier text", layoutOf ({ at (1.0, "drive") }), "earlier\n", false,
+          "earlier\nScale outside padded module: drive 50\n" },
     };
 
     for (const auto& c : cases)
     {
-        juce::String problems = "earlier\n";
+        juce::String problems = c.before;
         EXPECT_EQ (hardware::scaleClearancesValid (c.layout, problems), c.valid) << c.what;
-        EXPECT_EQ (problems, juce::String ("earlier\n") + c.appended) << c.what;
+        EXPECT_EQ (problems, c.after) << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ScaleLabels.h"
 #include "../art/ArtResources.h"
 #include "../look/HardwareFonts.h"
+#include "../VoiceEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,9 +158,8 @@ bool scaleClearancesValid (const juce::var& layout, juce::String& problems)
                     lines << "Legend touches physical knob: " << text << " / " << knob.parameter << "\n";
         }
 
-    const bool valid = lines.getDataSize() == 0;
     problems << lines.toUTF8();
-    return valid;
+    return problems.isEmpty();
 }
 
 juce::StringArray layoutFileProblems (const void* data, std::size_t size)
@@ -176,3 +176,10 @@ juce::StringArray layoutFileProblems (const void* data, std::size_t size)
     return problems;
 }
 } // namespace hardware
+
+// The editor's entry to the check lives here, in the layout check library,
+// so that the plug-in binary, which never runs it, does not carry it.
+bool VoiceEditor::scaleClearancesValid (juce::String& problems) const
+{
+    return hardware::scaleClearancesValid (layout, problems);
+}

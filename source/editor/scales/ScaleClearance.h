@@ -15,9 +15,11 @@ namespace hardware
 // Appends one line ending in "\n" to problems for every scale number outside
 // its module's padded rectangle, every pair of numbers closer than 2 canvas
 // pixels, every number reaching into its own tick ring, every number touching
-// a legend and every legend reaching a physical knob. True exactly when it
-// appended nothing, whatever problems held before. The layout object must
-// come from a document that layoutDocumentProblems accepts.
+// a legend and every legend reaching a physical knob. True exactly when
+// problems is still empty afterwards, so a caller that passes earlier text
+// gets false. The layout object must come from a document that
+// layoutDocumentProblems accepts. VoiceEditor::scaleClearancesValid runs it
+// on the editor's own layout.
 bool scaleClearancesValid (const juce::var& layout, juce::String& problems);
 
 // Everything wrong with the bytes of a layout document file, one line each:
