@@ -5,12 +5,14 @@
 # reach the plug-in, and closing the window as a window manager does must end
 # jalv cleanly. The values are the ones the plug-in reports: it sends its UI a
 # patch:Set for every parameter that changed, which jalv's --dump prints.
-#   jalv.sh LV2_BUNDLE LV2_URI OUTPUT_DIR
-# OUTPUT_DIR keeps jalv's and jackd's logs and a PNG of jalv's window.
+#   jalv.sh LV2_BUNDLE LV2_URI OUTPUT_DIR QUILLAREX_HOST VST3_BUNDLE
+# OUTPUT_DIR keeps jalv's and jackd's logs and a PNG of jalv's window; the
+# host tool says where the editor puts the controls the test clicks.
 set -euo pipefail
 source "$(dirname "$0")/../support/processes.sh"
+source "$(dirname "$0")/../support/controls.sh"
 export LC_ALL=C
-lv2=$1 uri=$2 out=$3
+lv2=$1 uri=$2 out=$3 host=$4 vst3=$5
 
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 2000x1200x24" "$0" "$@"
@@ -56,9 +58,7 @@ top='' editor=''
 editorShown() {
     gone "$jalv_pid" && fatal "jalv exited while opening"
     top=$(xdotool search --all --pid "$jalv_pid" --name '^Quillarex$' 2>/dev/null | head -1)
-    [ -n "$top" ] || return 1
-    editor=$(xwininfo -tree -id "$top" | awk '/^ +0x/ { match($0, /^ +/); if (RLENGTH > depth) { depth = RLENGTH; id = $1 } } END { print id }')
-    [ -n "$editor" ] && xwininfo -id "$editor" | grep -q 'Map State: IsViewable'
+    [ -n "$top" ] && editor=$(embeddedWindow "$top")
 }
 size() { xwininfo -id "$1" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w "x" h }'; }
 atSize() { [ "$(size "$editor")" = "${width}x$height" ]; }
@@ -80,16 +80,14 @@ reported() {
 }
 reportedIn() { awk -v v="$(reported "$1")" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v != "" && v >= lo && v <= hi) }'; }
 
-# A canvas pixel of the art in the editor's window, which shows the canvas
-# from (68, 100) scaled to its width.
-at() { awk -v x="$1" -v y="$2" -v w="$width" 'BEGIN { s = w / 1864; printf "%d %d", (x - 68) * s, (y - 100) * s }'; }
+at() { controlPlace "$1" "$width" centre; }
 
 # The Opto key of the compressor model row (the default model is Series).
-xdotool mousemove --window "$editor" $(at 866 926) click 1
+xdotool mousemove --window "$editor" $(at compModeOption1) click 1
 within 10 reportedIn compMode 1 1 || bad "no compMode = 1 reported within 10 s of the click"
 
 # The drive knob (default 35), dragged 100 pixels up.
-read -r x y <<<"$(at 331 611)"
+read -r x y <<<"$(at drive)"
 xdotool mousemove --window "$editor" "$x" "$y" mousedown 1
 for step in $(seq 10 10 100); do
     xdotool mousemove --window "$editor" "$x" $((y - step))
