@@ -1,5 +1,6 @@
 #include "VoicePresetLibrary.h"
 
+#include "../state/StateTree.h"
 #include "../state/UntrustedXml.h"
 #include "PresetFileAccess.h"
 
@@ -8,9 +9,6 @@
 
 namespace
 {
-const juce::Identifier stateType { "VOICE_STATE" };
-const juce::Identifier presetNameProperty { "presetName" };
-const juce::Identifier presetSignatureProperty { "presetSignature" };
 
 constexpr const char* rootTag = "QuillarexPreset";
 constexpr int formatVersion = 1;
@@ -132,7 +130,7 @@ juce::Result VoicePresetLibrary::load (const juce::File& file)
         || untrustedXml::wholeNumber (document->getStringAttribute ("version")) != formatVersion)
         return juce::Result::fail ("Not a Quillarex preset");
 
-    const auto* settingsElement = document->getChildByName (stateType);
+    const auto* settingsElement = document->getChildByName (stateTree::type);
     if (settingsElement == nullptr)
         return juce::Result::fail ("Preset has no settings");
 
@@ -170,9 +168,9 @@ juce::Result VoicePresetLibrary::save (juce::File file)
     auto settings = processor.parameters.copyState();
     settings.setProperty ("schema", 1, nullptr);
     settings.setProperty ("program", processor.currentProgram.load(), nullptr);
-    settings.setProperty (presetNameProperty, presetName, nullptr);
+    settings.setProperty (stateTree::presetName, presetName, nullptr);
     settings.setProperty ("presetOrigin", file.getFullPathName(), nullptr);
-    settings.setProperty (presetSignatureProperty, processor.presetSignature(), nullptr);
+    settings.setProperty (stateTree::presetSignature, processor.presetSignature(), nullptr);
 
     juce::XmlElement document (rootTag);
     document.setAttribute ("version", formatVersion);

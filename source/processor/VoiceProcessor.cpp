@@ -1,6 +1,7 @@
 #include "VoiceProcessor.h"
 
 #include "../editor/VoiceEditor.h"
+#include "../state/StateTree.h"
 
 #include <utility>
 
@@ -13,7 +14,7 @@ VoiceProcessor::VoiceProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "VOICE_STATE", layout())
+      parameters (*this, nullptr, stateTree::type, layout())
 {
     for (int i = 0; i < param::count; ++i)
         rawValues[(size_t) i] = parameters.getRawParameterValue (param::table[(size_t) i].id);

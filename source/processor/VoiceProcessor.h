@@ -74,6 +74,12 @@ private:
     void installState (const juce::ValueTree& tree);
     PublishedPresetIdentity publishedIdentity;
 
+    // Held across each whole writer of the state tree (a restore, a program
+    // change, a preset mark), which run on the message thread or a host's
+    // thread but never on the audio thread. Re-entrant, since a program
+    // change marks its preset.
+    juce::CriticalSection stateWriting;
+
     voice::Engine engine;
     std::array<std::atomic<float>*, param::count> rawValues {};
 

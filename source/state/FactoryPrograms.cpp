@@ -47,6 +47,9 @@ void VoiceProcessor::setCurrentProgram (int index)
     if (! isProgram (index))
         return;
 
+    // One writer of the state at a time: a host's restore on its own thread
+    // waits until the program and its identity are both in place.
+    const juce::ScopedLock writing (stateWriting);
     currentProgram = index;
 
     // The reset is not a user gesture: hosts record only the program's own values.

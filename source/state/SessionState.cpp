@@ -1,4 +1,5 @@
 #include "../processor/VoiceProcessor.h"
+#include "StateTree.h"
 #include "UntrustedXml.h"
 
 #include <cmath>
@@ -6,9 +7,6 @@
 
 namespace
 {
-const juce::Identifier presetNameProperty { "presetName" };
-const juce::Identifier presetOriginProperty { "presetOrigin" };
-const juce::Identifier presetSignatureProperty { "presetSignature" };
 const juce::Identifier schemaProperty { "schema" };
 const juce::Identifier programProperty { "program" };
 const juce::Identifier idProperty { "id" };
@@ -99,22 +97,24 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Restoring never fails loudly: anything unusable leaves everything as it was.
     const auto xml = untrustedXml::parseBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (stateTree::type.toString()))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
     const auto storedProgram = untrustedXml::wholeNumber (tree[programProperty].toString());
-    currentProgram = (int) juce::jlimit<juce::int64> (0, getNumPrograms() - 1, storedProgram);
 
-    if (! tree.hasProperty (presetNameProperty))
+    if (! tree.hasProperty (stateTree::presetName))
     {
-        tree.setProperty (presetNameProperty, "Session settings", nullptr);
-        tree.setProperty (presetOriginProperty, "session", nullptr);
+        tree.setProperty (stateTree::presetName, "Session settings", nullptr);
+        tree.setProperty (stateTree::presetOrigin, "session", nullptr);
     }
 
     forgetUnusableValues (tree, parameters);
     addMissingParameters (tree);
+
+    const juce::ScopedLock writing (stateWriting);
+    currentProgram = (int) juce::jlimit<juce::int64> (0, getNumPrograms() - 1, storedProgram);
 
     // The parameters take their values from the first replacement; the tree
     // that stays is a copy made to say what they took.
@@ -126,10 +126,11 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin)
 {
+    const juce::ScopedLock writing (stateWriting);
     auto tree = parameters.copyState();
-    tree.setProperty (presetNameProperty, name, nullptr);
-    tree.setProperty (presetOriginProperty, origin, nullptr);
-    tree.setProperty (presetSignatureProperty, presetSignature(), nullptr);
+    tree.setProperty (stateTree::presetName, name, nullptr);
+    tree.setProperty (stateTree::presetOrigin, origin, nullptr);
+    tree.setProperty (stateTree::presetSignature, presetSignature(), nullptr);
     installState (tree);
 }
 
@@ -137,11 +138,13 @@ void VoiceProcessor::markPreset (const juce::String& name, const juce::String& o
 // thread, under a lock that only its own calls take, and a host may call
 // here from a thread of its own. So the live tree is never written in place:
 // a finished tree replaces it under that lock, and the identity it carries is
-// published for readers that must not touch the tree.
+// published for readers that must not touch the tree. The callers hold
+// stateWriting, so that no other writer comes between the tree and its
+// identity.
 void VoiceProcessor::installState (const juce::ValueTree& tree)
 {
-    PresetIdentity identity { tree[presetNameProperty].toString(), tree[presetOriginProperty].toString(),
-                              tree[presetSignatureProperty].toString() };
+    PresetIdentity identity { tree[stateTree::presetName].toString(), tree[stateTree::presetOrigin].toString(),
+                              tree[stateTree::presetSignature].toString() };
     parameters.replaceState (tree);
     publishedIdentity.publish (std::move (identity));
 }

@@ -332,3 +332,59 @@ TEST (SessionStateConcurrent, RestoredOnAHostThreadWhileAutomationAndMessagesRun
         EXPECT_EQ ((float) child["value"], processor.parameters.getRawParameterValue (child["id"].toString())->load())
             << child["id"].toString();
 }
+
+// A host restores states on its own thread (a project load, its undo) while
+// the user presses NEW, SAVE, LOAD and the programs in the editor. Each of
+// those writes the state tree and the identity it carries; interleaved, the
+// identity could describe another tree than the one that stays. The
+// ThreadSanitizer build runs this case too.
+TEST (SessionStateConcurrent, RestoredOnAHostThreadWhilePresetActionsRun)
+{
+    juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    VoiceProcessor processor;
+    VoicePresetLibrary library (processor, folder.getFile());
+
+    // Sessions of other names, so that every writer leaves its own identity.
+    std::vector<juce::MemoryBlock> sessions;
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    {
+        processor.setCurrentProgram (program);
+        processor.set ("drive", 10.0f * (float) program);
+        processor.markPreset ("Session " + juce::String (program), "session");
+        sessions.push_back (savedState (processor));
+    }
+    const auto presetFile = folder.getFile().getChildFile ("Kept.qxpreset");
+    ASSERT_TRUE (library.save (presetFile).wasOk());
+
+    std::atomic<bool> running { true };
+    std::atomic<int> restores { 0 };
+    std::thread host ([&]
+    {
+        for (int round = 0; running.load(); ++round)
+        {
+            restore (processor, sessions[(size_t) round % sessions.size()]);
+            restores = round + 1;
+        }
+    });
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int round = 0; juce::Time::getMillisecondCounterHiRes() < start + 2000.0
+                        || (restores < 500 && juce::Time::getMillisecondCounterHiRes() < start + 60000.0);
+         ++round)
+    {
+        switch (round % 4)
+        {
+            case 0: library.newPreset(); break;
+            case 1: processor.setCurrentProgram (round % processor.getNumPrograms()); break;
+            case 2: EXPECT_TRUE (library.save (presetFile).wasOk()); break;
+            default: EXPECT_TRUE (library.load (presetFile).wasOk()); break;
+        }
+        pumpMessages (0);
+    }
+    running = false;
+    host.join();
+
+    EXPECT_EQ (library.name(), property (processor, "presetName"));
+    EXPECT_EQ (library.modified(), property (processor, "presetSignature") != processor.presetSignature());
+}
