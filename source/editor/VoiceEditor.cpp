@@ -6,9 +6,21 @@
 
 using hardware::visibleCanvasLeft, hardware::visibleCanvasTop, hardware::visibleCanvasWidth;
 
+namespace
+{
+// Until the first paint tells the real scale, the primary display's is the
+// best guess of the density the art will be painted at.
+bool primaryDisplayIsDense()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    return display != nullptr && display->scale > 1.0;
+}
+} // namespace
+
 VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner),
+      photographDensity (primaryDisplayIsDense()),
       art ((int) owner.parameters.getRawParameterValue ("compMode")->load()),
       library (owner, VoicePresetLibrary::defaultFolder()),
       readout (*this, [this] (juce::Component& control) { return readingOf (control); })

@@ -3,6 +3,7 @@
 #include "../presets/VoicePresetLibrary.h"
 #include "../processor/VoiceProcessor.h"
 #include "art/ArtPreloader.h"
+#include "art/ArtResources.h"
 #include "controls/ParameterControl.h"
 #include "look/HardwareLook.h"
 #include "look/HardwareSelector.h"
@@ -87,7 +88,9 @@ public:
     VoiceProcessor& processor;
 
 private:
-    // Declared first, so the decoded art outlives the controls that draw it.
+    // Declared first, so the decoded art outlives the controls that draw it;
+    // the density claim before the preloader, which decodes at that density.
+    hardware::FullDensityClaim photographDensity;
     hardware::ArtPreloader art;
 
 public:

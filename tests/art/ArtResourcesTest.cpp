@@ -110,10 +110,12 @@ TEST (ArtResources, LookupByOriginalNameIsExactAndCaseSensitive)
 
 TEST (ArtResources, PhotographsAreDecodedAtTheDensityTheDisplayNeeds)
 {
-    // Canvas density on a standard display, the stored double density above it.
+    // Canvas density on a standard display, the stored double density while
+    // an editor claims it, and canvas density again once the claim is gone.
+    auto claim = std::make_unique<hardware::FullDensityClaim>();
     for (auto [scale, divisor] : { std::pair { 1.0, 2 }, { 2.0, 1 }, { 1.0, 2 } })
     {
-        hardware::setArtDisplayScale (scale);
+        claim->set (scale > 1.0);
         for (auto* name : { "faceplate.jpg", "knob_drive.jpg", "comp_opto.jpg" })
         {
             const auto stored = storedImage (name);
@@ -122,6 +124,13 @@ TEST (ArtResources, PhotographsAreDecodedAtTheDensityTheDisplayNeeds)
             EXPECT_EQ (decoded.getHeight(), stored.getHeight() / divisor) << name << " at " << scale;
         }
     }
+
+    // A second editor's claim keeps the density until both are given back.
+    hardware::FullDensityClaim second (true);
+    claim->set (true);
+    claim.reset();
+    EXPECT_EQ (hardware::artImage ("faceplate.jpg").getWidth(), storedImage ("faceplate.jpg").getWidth());
+    second.set (false);
 
     // Same picture: the reduced faceplate matches the stored one averaged down.
     const auto reduced = hardware::artImage ("faceplate.jpg");

@@ -4,6 +4,10 @@
 #include "MessagePump.h"
 #include "X11Display.h"
 
+#include <HardwareEditor.h>
+#include <editor/art/AreaScaling.h>
+#include <editor/art/LayoutUnits.h>
+
 #include <cmath>
 
 using namespace stress;
@@ -79,15 +83,14 @@ TEST (EditorStress, EditorOfAnInstanceThatWasNeverPrepared)
 
 namespace
 {
-// How much neighbouring pixels differ, on average: an image drawn at a higher
-// density keeps detail that a magnified one loses.
-double detail (const juce::Image& image)
+// Mean absolute difference of brightness, from 0 (equal) to 1.
+double meanDifference (const juce::Image& a, const juce::Image& b)
 {
     double sum = 0.0;
-    for (int y = 0; y < image.getHeight(); y += 3)
-        for (int x = 1; x < image.getWidth(); ++x)
-            sum += std::abs (image.getPixelAt (x, y).getBrightness() - image.getPixelAt (x - 1, y).getBrightness());
-    return sum / ((double) image.getWidth() * image.getHeight() / 3.0);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            sum += std::abs (a.getPixelAt (x, y).getBrightness() - b.getPixelAt (x, y).getBrightness());
+    return sum / ((double) a.getWidth() * a.getHeight());
 }
 
 juce::Image captureAtScale (juce::AudioPluginInstance& instance, float scale)
@@ -124,6 +127,25 @@ TEST (EditorStress, ContentScaleOfTwoThroughTheViewDrawsTwiceThePixels)
     ASSERT_EQ (single.getBounds(), juce::Rectangle<int> (1600, 927));
     ASSERT_EQ (twice.getBounds(), juce::Rectangle<int> (3200, 1854));
 
-    const auto magnified = single.rescaled (3200, 1854, juce::Graphics::lowResamplingQuality);
-    EXPECT_GT (detail (twice), 1.15 * detail (magnified)) << detail (twice) << " against " << detail (magnified);
+    // A plain stretch of the tape panel, where only the photograph shows,
+    // against the faceplate itself resampled to the same screen pixels at
+    // each density: the capture must be the full-density one.
+    const juce::Rectangle<int> plainTape { 800, 1230, 240, 180 }; // screen pixels of the 2x window
+    const auto screenToCanvas = juce::AffineTransform::scale (hardware::visibleCanvasWidth / 3200.0f)
+                                    .translated (hardware::visibleCanvasLeft, hardware::visibleCanvasTop);
+    const auto canvasArea = plainTape.toFloat().transformedBy (screenToCanvas);
+    const auto captured = twice.getClippedImage (plainTape);
+
+    const auto faceplateAt = [&] (bool fullDensity)
+    {
+        hardware::FullDensityClaim claim (fullDensity);
+        const auto faceplate = hardware::artImage ("faceplate.jpg");
+        juce::Image resampled (juce::Image::RGB, plainTape.getWidth(), plainTape.getHeight(), false);
+        hardware::scaleArea (faceplate, canvasArea * ((float) faceplate.getWidth() / 2000.0f), resampled);
+        return resampled;
+    };
+    const auto fromFull = meanDifference (captured, faceplateAt (true));
+    const auto fromHalf = meanDifference (captured, faceplateAt (false));
+    EXPECT_LT (fromFull, 0.004) << "the full-density faceplate, resampled as the editor does";
+    EXPECT_LT (fromFull, 0.5 * fromHalf) << fromFull << " from the full density, " << fromHalf << " from the half";
 }

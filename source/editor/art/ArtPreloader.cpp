@@ -12,13 +12,6 @@ namespace hardware
 {
 namespace
 {
-double primaryDisplayScale()
-{
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        return display->scale;
-    return 1.0;
-}
-
 // Whether the art appears on the panel in this compressor model: the
 // compressor's knobs, switch and keys exist in a plain and an Opto variant.
 bool shownInModel (const juce::String& name, int model)
@@ -71,8 +64,6 @@ ArtPreloader::ArtPreloader (int compressorModel)
       firstPaintCount (countFirstPaint (compressorModel)),
       images ((size_t) names.size())
 {
-    setArtDisplayScale (primaryDisplayScale());
-
     const auto threads = juce::jlimit (1u, 4u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < threads; ++i)
         workers.emplace_back ([this] { decodeRemaining(); });

@@ -27,7 +27,12 @@ namespace
 // The photographs are stored at twice the canvas density. The editor never
 // shows more than one canvas pixel per screen pixel on a standard display, so
 // there they are decoded at half size: four times less to decode and hold.
-std::atomic<int> photographReduction { 2 };
+std::atomic<int> fullDensityClaims { 0 };
+
+int photographReduction()
+{
+    return fullDensityClaims.load() > 0 ? 1 : 2;
+}
 
 const std::atomic<bool> nothingCancels { false };
 
@@ -37,9 +42,14 @@ juce::int64 photographKey (const char* data, int reduction)
 }
 } // namespace
 
-void setArtDisplayScale (double scale)
+bool FullDensityClaim::set (bool needed)
 {
-    photographReduction = scale > 1.0 ? 1 : 2;
+    if (needed == held)
+        return false;
+
+    held = needed;
+    fullDensityClaims += needed ? 1 : -1;
+    return true;
 }
 
 juce::Image artImage (const juce::String& fileName)
@@ -56,7 +66,7 @@ juce::Image artImage (const juce::String& fileName, const std::atomic<bool>& can
 
     auto& cache = ArtCache::instance();
     const bool photograph = fileName.endsWith (".jpg");
-    const auto reduction = photographReduction.load();
+    const auto reduction = photographReduction();
     const auto key = photograph ? photographKey (data, reduction) : (juce::int64) (juce::pointer_sized_int) data;
     if (auto cached = cache.find (key); cached.isValid())
         return cached;
@@ -74,7 +84,7 @@ juce::Image artFrame (const juce::String& fileName, int frame, int frameCount)
         return {};
 
     auto& cache = ArtCache::instance();
-    const auto reduction = photographReduction.load();
+    const auto reduction = photographReduction();
     if (auto strip = cache.find (photographKey (data, reduction)); strip.isValid())
     {
         const auto frameWidth = strip.getWidth() / frameCount;

@@ -17,7 +17,7 @@ const char* artResource (const char* fileName, int& size);
 // The decoded image, from the art cache that every editor in the process
 // shares; an invalid image when the resource does not exist. Photographs
 // (JPEG) come at the density the display needs: canvas density, or the
-// stored double density on a display scaled above 1 (see setArtDisplayScale).
+// stored double density while an editor claims it (see FullDensityClaim).
 // Any thread.
 juce::Image artImage (const juce::String& fileName);
 
@@ -35,8 +35,25 @@ void releaseUnusedArt();
 // costs a small part of the whole strip. Invalid for a missing resource.
 juce::Image artFrame (const juce::String& fileName, int frame, int frameCount);
 
-// The scale of the display the editor opens on; message thread.
-void setArtDisplayScale (double scale);
+// An editor's claim on photographs at the stored double density, which it
+// holds while it is painted at more than one screen pixel per canvas pixel
+// (a scaled display, or a host's content scale). The art is decoded at that
+// density while any editor in the process holds its claim: a second editor
+// on a standard display then draws sharper art than it needs, never blurred.
+class FullDensityClaim
+{
+public:
+    explicit FullDensityClaim (bool needed = false) { set (needed); }
+    ~FullDensityClaim() { set (false); }
+
+    // Claims or gives back; true when that changed what the claim holds.
+    bool set (bool needed);
+
+private:
+    bool held = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FullDensityClaim)
+};
 
 // The compiled-in layout document, parsed anew on each call.
 juce::var embeddedLayoutDocument();

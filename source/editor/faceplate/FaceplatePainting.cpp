@@ -4,6 +4,7 @@
 
 #include "../art/AreaScaling.h"
 #include "../art/ArtResources.h"
+#include "../art/LayoutUnits.h"
 #include "../look/HardwareFonts.h"
 #include "Faceplate.h"
 
@@ -21,8 +22,17 @@ void VoiceEditor::paint (juce::Graphics& g)
 
     const auto model = (int) rawValue ("compMode");
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // The scale painted at is the only sure sign of a dense screen: a host's
+    // content scale, or a second monitor, tells nothing to the desktop's
+    // display list. Above one screen pixel per canvas pixel the photographs
+    // are needed at their stored density; the controls, painted after this,
+    // take it too.
+    const auto screenPixelsPerCanvasPixel = pixelScale * (float) getWidth() / hardware::visibleCanvasWidth;
+    const bool densityChanged = photographDensity.set (screenPixelsPerCanvasPixel > 1.001f);
+
     const auto backgroundSize = (getLocalBounds().toFloat() * pixelScale).getSmallestIntegerContainer();
-    if (background.getBounds() != backgroundSize || backgroundModel != model)
+    if (background.getBounds() != backgroundSize || backgroundModel != model || densityChanged)
         paintBackground (backgroundSize.getWidth(), backgroundSize.getHeight(), model);
 
     // Drawn at one image pixel per screen pixel, the photograph is a copy,
