@@ -1,4 +1,5 @@
 #include <HardwareEditor.h>
+#include <editor/art/SelectorDetents.h>
 #include <processor/ParameterTable.h>
 #include <gtest/gtest.h>
 

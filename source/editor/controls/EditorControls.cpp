@@ -3,6 +3,7 @@
 #include "../VoiceEditor.h"
 
 #include "../art/ArtResources.h"
+#include "../art/SelectorDetents.h"
 #include "../faceplate/Faceplate.h"
 
 namespace

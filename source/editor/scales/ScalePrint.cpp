@@ -1,8 +1,8 @@
 #include "ScalePrint.h"
 
 #include "ScaleLabels.h"
+#include "../art/SelectorDetents.h"
 #include "../look/HardwareFonts.h"
-#include "../look/HardwareSelector.h"
 #include "../../processor/ChoiceFrequencies.h"
 
 #include <algorithm>
