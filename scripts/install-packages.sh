@@ -17,7 +17,7 @@ declare -A groups=(
              libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
              libxcursor-dev libxext-dev libasound2-dev libjpeg-dev libpng-dev
              libgtest-dev libbenchmark-dev libjack-jackd2-dev"
-    [demo]="python3 python3-matplotlib lv2file"
+    [demo]="python3 python3-matplotlib lv2file alsa-utils"
     [test]="clang libclang-rt-14-dev
             xvfb xauth xdotool imagemagick
             valgrind python3
