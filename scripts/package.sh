@@ -97,7 +97,9 @@ done
 # --- Documentation ----------------------------------------------------------
 
 doc=$root/usr/share/doc/quillarex
-{ cat packaging/copyright; cat art/Figtree-OFL.txt; } >"$doc/copyright"
+# Machine-readable: the font's licence text ends it as the body of its
+# licence paragraph, indented, with blank lines as " .".
+{ cat packaging/copyright; sed 's/[[:space:]]*$//; s/^$/./; s/^/ /' art/Figtree-OFL.txt; } >"$doc/copyright"
 gzip -9n <README.md >"$doc/README.md.gz"
 gzip -9n <docs/host.md >"$doc/host.md.gz"
 date_rfc=$(date -u -R -d "@$SOURCE_DATE_EPOCH")
@@ -184,6 +186,8 @@ tree=$work/$name
 mkdir -p "$tree"
 cp -R "$root/usr/lib/vst3/Quillarex.vst3" "$root/usr/lib/lv2/Quillarex.lv2" "$tree/"
 cp README.md "$tree/"
+cp LICENSE "$tree/LICENSE.txt"
+cp /usr/share/common-licenses/GPL-3 "$tree/GPL-3.txt"
 cp "$doc/copyright" "$tree/COPYRIGHT.txt"
 cp art/Figtree-OFL.txt "$tree/"
 cp "$root/usr/bin/quillarex" packaging/quillarex.desktop packaging/quillarex.png "$tree/"
@@ -203,6 +207,8 @@ if [ -n "$windows" ]; then
     # The static runtime leaves a large symbol table; Windows has no use for it.
     x86_64-w64-mingw32-strip --strip-unneeded "$tree/Quillarex.vst3/Contents/x86_64-win/Quillarex.vst3"
     sed "s/@VERSION@/$version/" packaging/windows/README.txt >"$tree/README.txt"
+    sed 's/$/\r/' LICENSE >"$tree/LICENSE.txt"
+    sed 's/$/\r/' /usr/share/common-licenses/GPL-3 >"$tree/GPL-3.txt"
     sed 's/$/\r/' "$doc/copyright" >"$tree/COPYRIGHT.txt"
     sed 's/$/\r/' art/Figtree-OFL.txt >"$tree/Figtree-OFL.txt"
     find "$tree" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +

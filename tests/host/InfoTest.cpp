@@ -98,3 +98,11 @@ TEST (HostInfo, ListsTheFactoryProgramsAlsoOnTheirOwn)
     EXPECT_EQ (programs.out, expected);
     EXPECT_EQ (linesStartingWith (info.out, "program:"), expected);
 }
+
+TEST (HostInfo, VersionStatesTheLicence)
+{
+    const auto run = runHost ({ "--version" });
+    ASSERT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.out[0], "quillarex-host 1.0.0");
+    EXPECT_TRUE (run.out.contains ("License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>."));
+}

@@ -94,13 +94,17 @@ juce::Result runCommand (const CommandLine& commandLine)
 
     if (commandLine.command == "help" || commandLine.command == "--help")
     {
-        std::cout << usageText;
+        std::cout << usageText();
         return juce::Result::ok();
     }
 
     if (commandLine.command == "version" || commandLine.command == "--version")
     {
-        std::cout << "quillarex-host " QUILLAREX_VERSION "\n";
+        std::cout << "quillarex-host " QUILLAREX_VERSION "\n"
+                     "Copyright (C) 2026 Fennoquart\n"
+                     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n";
         return juce::Result::ok();
     }
 
