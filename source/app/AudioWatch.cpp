@@ -31,18 +31,33 @@ AudioWatch::~AudioWatch()
     stopTimer();
 }
 
-AudioWatch::Status AudioWatch::currentStatus() const
+bool AudioWatch::devicePlays() const
 {
     auto* device = devices.getCurrentAudioDevice();
-    if (device == nullptr)
-        return Status::noDevice;
-    if (! device->isOpen())
-        return device->getTypeName() == "JACK" ? Status::serverGone : Status::noDevice;
-    return Status::playing;
+    return device != nullptr && device->isOpen();
+}
+
+AudioWatch::Status AudioWatch::currentStatus() const
+{
+    if (devicePlays())
+        return Status::playing;
+    return lostSetup.has_value() ? Status::serverGone : Status::noDevice;
 }
 
 void AudioWatch::timerCallback()
 {
+    // A JACK device that is there but closed lost its server. Its setup is
+    // kept until a device plays again or the user picks another type.
+    if (devicePlays() || devices.getCurrentAudioDeviceType() != "JACK")
+    {
+        lostSetup.reset();
+        lastReconnectError.clear();
+    }
+    else if (devices.getCurrentAudioDevice() != nullptr && ! lostSetup.has_value())
+    {
+        lostSetup = devices.getAudioDeviceSetup();
+    }
+
     const auto status = currentStatus();
     if (status != shown)
         show (status);
@@ -89,6 +104,12 @@ void AudioWatch::reconnectJack()
         return;
 
     // The same device names and channels as before the loss, on a new client.
+    // A server that answers before its ports are all there refuses the
+    // device; the next tick tries again from the same setup.
     devices.closeAudioDevice();
-    devices.restartLastAudioDevice();
+    const auto error = devices.setAudioDeviceSetup (*lostSetup, false);
+    if (error.isNotEmpty() && error != lastReconnectError)
+        std::cerr << "quillarex: reconnecting to JACK failed (" << error.upToFirstOccurrenceOf ("\n", false, false)
+                  << "); trying again" << std::endl;
+    lastReconnectError = error;
 }

@@ -6,6 +6,8 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <optional>
+
 // Tells the user when the app has no audio, in the window's title and, at
 // start, in a message box; and brings a lost JACK connection back by itself
 // when the server returns. Runs on the message thread only.
@@ -21,6 +23,7 @@ private:
     static const char* describe (Status status);
     void timerCallback() override;
     Status currentStatus() const;
+    bool devicePlays() const;
     void show (Status status);
     void reconnectJack();
 
@@ -30,4 +33,9 @@ private:
     Status shown = Status::playing;
     bool checkedStart = false;
     int ticksSinceReconnect = 0;
+    // The JACK setup that played before the server went away. The framework
+    // clears the device names when a reopen fails, so every later attempt
+    // starts from this copy.
+    std::optional<juce::AudioDeviceManager::AudioDeviceSetup> lostSetup;
+    juce::String lastReconnectError;
 };

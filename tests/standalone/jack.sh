@@ -7,16 +7,20 @@
 #      a click on the Opto key; the app ends on SIGTERM and saves.
 #   3. Second start: device and state come back; the demo vocal played through
 #      the app matches the VST3's offline render with Opto at 64-sample blocks.
-#   4. Soak: SOAK_SECONDS through the app, and as long through an empty
-#      pass-through client with the app closed, in eight turns each; the
-#      server's xruns are counted for both.
+#   4. Soak, when SOAK_SECONDS is above 0: SOAK_SECONDS through the app, and
+#      as long through an empty pass-through client with the app closed, in
+#      eight turns each; the server's xruns are counted for both.
 #   5. The server stops and starts again: the app reports the loss, comes back
 #      by itself and sounds as before.
+#   6. Once more, with a server that first comes back without the app's
+#      device, so that reopening fails a few times: the app keeps trying and
+#      comes back when the device is there.
 #   jack.sh APP JACK_TEST_CLIENT QUILLAREX_HOST VST3_BUNDLE VOCAL_WAV OUTPUT_DIR SOAK_SECONDS
 # OUTPUT_DIR keeps the logs, recordings and PNGs of the window.
 set -euo pipefail
 source "$(dirname "$0")/../support/processes.sh"
 source "$(dirname "$0")/app.sh"
+source "$(dirname "$0")/../support/controls.sh"
 export LC_ALL=C
 app=$1 client=$2 host=$3 vst3=$4 vocal=$5 out=$6 soak=$7
 
@@ -46,9 +50,10 @@ trap 'exit 1' INT TERM HUP
 # so the recording stays whole even when a deadline is missed.
 if chrt -f 1 true 2>/dev/null; then scheduling=-R; else scheduling=--no-realtime; fi
 serverRuns=0
+# startServer [DUMMY_DRIVER_OPTION ...]
 startServer() {
     serverRuns=$((serverRuns + 1))
-    jackd -n "$JACK_DEFAULT_SERVER" "$scheduling" -S -d dummy -r 48000 -p 64 >"$out/jackd-$serverRuns.log" 2>&1 &
+    jackd -n "$JACK_DEFAULT_SERVER" "$scheduling" -S -d dummy -r 48000 -p 64 "$@" >"$out/jackd-$serverRuns.log" 2>&1 &
     jackd_pid=$!
     jack_wait -w -t 20 >/dev/null 2>&1 || fatal "the JACK server did not start (see $out/jackd-$serverRuns.log)"
 }
@@ -90,17 +95,17 @@ within 30 portsUp && ok "first start chose JACK: $(appPorts)" || fatal "the app'
 within 10 titleIs Quillarex && ok "title \"$(title)\"" || bad "title \"$(title)\""
 
 # The editor fills the window inside its 4-pixel border, below the title
-# bar; its art's canvas starts at (68, 100) and is scaled to the editor's
-# width (as in tests/lv2/jalv.sh).
+# bar; at() gives a control's centre on the window.
 read -r ww wh <<<"$(xwininfo -id "$window" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } END { print w, h }')"
+border=4
 at() {
-    awk -v x="$1" -v y="$2" -v w="$ww" -v h="$wh" 'BEGIN {
-        border = 4; ew = w - 2 * border; top = h - border - int(ew * 927 / 1600 + 0.5); s = ew / 1864
-        printf "%d %d", border + (x - 68) * s, top + (y - 100) * s }'
+    local x y editorHeight
+    read -r x y _ editorHeight <<<"$(controlPlace "$1" $((ww - 2 * border)) centre editor)"
+    echo $((border + x)) $((wh - border - editorHeight + y))
 }
 capture first-start
 # The Opto key of the compressor model row (the default model is Series).
-xdotool mousemove --window "$window" $(at 866 926) click 1
+xdotool mousemove --window "$window" $(at compModeOption1) click 1
 sleep 0.5
 capture opto
 quitApp
@@ -149,44 +154,48 @@ case $status in
 esac
 
 # --- 4. Soak -----------------------------------------------------------------
-# In eight turns: through the app, then through the empty client with the app
-# closed, so that whatever else loads the machine falls on both alike, and
-# the reference holds no work of the app's (a client runs every cycle,
-# connected or not).
-turns=8
-slice=$(( (soak + turns - 1) / turns ))
-appTurns=() passTurns=()
-xrunsOf() {
-    local count
-    count=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$1")
-    echo "${count:-0}"
-}
-quietest() { printf '%s\n' "$@" | sort -n | head -1; }
-for turn in $(seq "$turns"); do
-    appSoak=$("$client" soak Quillarex "$vocal" "$slice") || bad "soak through the app: $appSoak"
-    echo "turn $turn: $appSoak"
-    quitApp
-    startPassThrough
-    passSoak=$("$client" soak qx-pass-through "$vocal" "$slice") || bad "soak through the pass-through client: $passSoak"
-    echo "turn $turn: $passSoak"
-    stopPassThrough
-    startApp
-    within 30 portsUp || fatal "the app's JACK ports after restart $appRuns: '$(appPorts)'"
-    appTurns+=("$(xrunsOf "$appSoak")") passTurns+=("$(xrunsOf "$passSoak")")
-done
-# On a shared virtual machine late wake-ups come in bursts that last minutes,
-# whatever the client, and they only ever add xruns. So each side's quietest
-# turn is what it causes by itself: the app's may be twice the empty
-# client's, and half a percent of the turn's cycles more. An app that misses
-# deadlines by itself (a lock the editor holds, a cycle too long) misses them
-# in every turn.
-cycles=$((slice * 48000 / 64))
-appFloor=$(quietest "${appTurns[@]}") passFloor=$(quietest "${passTurns[@]}")
-report="xruns per turn of $cycles cycles through the app ${appTurns[*]} (quietest $appFloor), through an empty pass-through client ${passTurns[*]} (quietest $passFloor)"
-if [ "$appFloor" -le $((passFloor * 2 + cycles / 200)) ]; then
-    ok "soak: $report"
-else
-    bad "soak: $report"
+# Only when asked for: its xrun counts depend on the machine's load, so it
+# runs on its own (ctest label soak, scripts/soak-standalone.sh).
+if [ "$soak" -gt 0 ]; then
+    # In eight turns: through the app, then through the empty client with the
+    # app closed, so that whatever else loads the machine falls on both alike,
+    # and the reference holds no work of the app's (a client runs every cycle,
+    # connected or not).
+    turns=8
+    slice=$(( (soak + turns - 1) / turns ))
+    appTurns=() passTurns=()
+    xrunsOf() {
+        local count
+        count=$(awk '{ for (i = 1; i < NF; ++i) if ($i == "xruns") print $(i + 1) + 0 }' <<<"$1")
+        echo "${count:-0}"
+    }
+    quietest() { printf '%s\n' "$@" | sort -n | head -1; }
+    for turn in $(seq "$turns"); do
+        appSoak=$("$client" soak Quillarex "$vocal" "$slice") || bad "soak through the app: $appSoak"
+        echo "turn $turn: $appSoak"
+        quitApp
+        startPassThrough
+        passSoak=$("$client" soak qx-pass-through "$vocal" "$slice") || bad "soak through the pass-through client: $passSoak"
+        echo "turn $turn: $passSoak"
+        stopPassThrough
+        startApp
+        within 30 portsUp || fatal "the app's JACK ports after restart $appRuns: '$(appPorts)'"
+        appTurns+=("$(xrunsOf "$appSoak")") passTurns+=("$(xrunsOf "$passSoak")")
+    done
+    # On a shared virtual machine late wake-ups come in bursts that last
+    # minutes, whatever the client, and they only ever add xruns. So each side's
+    # quietest turn is what it causes by itself: the app's may be twice the
+    # empty client's, and half a percent of the turn's cycles more. An app that
+    # misses deadlines by itself (a lock the editor holds, a cycle too long)
+    # misses them in every turn.
+    cycles=$((slice * 48000 / 64))
+    appFloor=$(quietest "${appTurns[@]}") passFloor=$(quietest "${passTurns[@]}")
+    report="xruns per turn of $cycles cycles through the app ${appTurns[*]} (quietest $appFloor), through an empty pass-through client ${passTurns[*]} (quietest $passFloor)"
+    if [ "$appFloor" -le $((passFloor * 2 + cycles / 200)) ]; then
+        ok "soak: $report"
+    else
+        bad "soak: $report"
+    fi
 fi
 
 # --- 5. The server stops and starts again ----------------------------------------
@@ -201,6 +210,27 @@ startServer
 within 30 portsUp && ok "the app came back by itself: $(appPorts)" || bad "the app's ports after the server restart: '$(appPorts)'"
 within 10 titleIs Quillarex && ok "title \"$(title)\" again" || bad "title \"$(title)\" after reconnecting"
 soundThrough after-restart
+
+# --- 6. A server that comes back without the app's device ----------------------
+# It answers, and lists another client's ports, but not the sound card's
+# that the app played through, so every reopen fails, as against a server
+# whose device comes up late. Only a few seconds later, longer than the
+# app's first retry, the device is there.
+stopServer
+within 10 titleHas "JACK server stopped" || bad "no report of the second loss; title \"$(title)\""
+startServer --capture 0 --playback 0
+startPassThrough
+appLogHas() { grep -q -- "$1" "$out/app-$appRuns.log"; }
+within 15 appLogHas "reconnecting to JACK failed" && ok "reopening fails on a server without the device: $(grep 'reconnecting to JACK failed' "$out/app-$appRuns.log" | tail -1)" ||
+    bad "the app did not try to reopen its device on a server without it"
+sleep 3 # the device stays away for a few retries
+titleHas "JACK server stopped" && ok "still reconnecting after failed reopens; the title says: $(title)" || bad "the app gave up reconnecting; title \"$(title)\""
+stopPassThrough
+stopServer
+startServer
+within 30 portsUp && ok "the app came back once the device was there: $(appPorts)" || bad "the app's ports after failed reopens: '$(appPorts)'"
+within 10 titleIs Quillarex && ok "title \"$(title)\" again" || bad "title \"$(title)\" after failed reopens"
+soundThrough after-failed-reopens
 
 capture window
 quitApp
