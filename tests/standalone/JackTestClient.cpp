@@ -245,21 +245,39 @@ int through (const juce::String& target, const juce::File& inFile, const juce::F
     if (! rig.open (target, input, (int64_t) (2 * input.sampleRate) + length + tail))
         return 1;
 
+    // Where the signal starts in the recording follows from both clients'
+    // first cycles. The player's lead of a second is the recorder's slack: a
+    // recorder that starts later than that has missed the signal's start.
+    if (! waitFor ([&] { return rig.player.startFrame.load() >= 0 && rig.recorder.firstFrame.load() >= 0; }, 30.0))
+    {
+        std::cerr << "the player or the recorder did not run within 30 s\n";
+        return 1;
+    }
+    const auto offset = rig.player.startFrame.load() - rig.recorder.firstFrame.load();
+    const auto needed = (int64_t) length + tail;
+    if (offset < 0)
+    {
+        std::cerr << "the recorder started " << -offset << " samples after the signal: it missed the signal's start\n";
+        return 1;
+    }
+    if (offset + needed > rig.recorder.samples.getNumSamples())
+    {
+        std::cerr << "the recorder started " << offset << " samples before the signal: more than its buffer holds\n";
+        return 1;
+    }
+
     const auto seconds = (double) length / input.sampleRate + 30.0;
-    if (! waitFor ([&] { return rig.player.startFrame.load() >= 0
-                                && rig.recorder.available.load() >= rig.player.startFrame.load() - rig.recorder.firstFrame.load() + length + tail; },
-                   seconds))
+    if (! waitFor ([&] { return rig.recorder.available.load() >= offset + needed; }, seconds))
     {
         std::cerr << "the recording did not complete within " << seconds << " s\n";
         return 1;
     }
 
-    const auto offset = (int) (rig.player.startFrame.load() - rig.recorder.firstFrame.load());
     AudioFile recorded;
     recorded.sampleRate = input.sampleRate;
     recorded.samples.setSize (channels, length + (int) tail);
     for (int c = 0; c < channels; ++c)
-        recorded.samples.copyFrom (c, 0, rig.recorder.samples, c, offset, recorded.samples.getNumSamples());
+        recorded.samples.copyFrom (c, 0, rig.recorder.samples, c, (int) offset, recorded.samples.getNumSamples());
     if (auto written = writeFloatWav (outFile, recorded); written.failed())
     {
         std::cerr << written.getErrorMessage() << "\n";
@@ -290,7 +308,10 @@ int soak (const juce::String& target, const juce::File& inFile, double seconds)
     std::this_thread::sleep_for (std::chrono::milliseconds ((int64_t) (seconds * 1000.0)));
     const auto during = xruns.load() - before;
 
-    const auto peak = peakDecibels (rig.recorder.samples);
+    // Only what the recorder has handed over: loading `available` orders its
+    // writes before these reads.
+    const auto recorded = (int) rig.recorder.available.load();
+    const auto peak = peakDecibels (juce::AudioBuffer<float> (rig.recorder.samples.getArrayOfWritePointers(), channels, recorded));
     std::cout << "soak through " << rig.target << ": " << seconds << " s at " << jack_get_buffer_size (rig.player.client)
               << " frames, xruns " << during << ", output peak " << juce::String (peak, 2) << " dBFS\n";
     if (peak < -60.0)
