@@ -7,9 +7,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-packages.sh build demo
-bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
+
+# The build's own output is shown only when it fails: a first run prints
+# thousands of lines that would bury the few that matter.
+echo "== building the plug-in, the app and quillarex-host (Release; a first build takes about 15 minutes on two cores)"
+mkdir -p build
+if ! bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host \
+        >build/demo-build.log 2>&1; then
+    cat build/demo-build.log
+    echo "The build failed; its output is above and in build/demo-build.log." >&2
+    exit 1
+fi
 
 # The per-user tarball's installer, given the build's files.
+echo "== installing into ~/.vst3, ~/.lv2 and ~/.local"
 artefacts=build/Quillarex_artefacts/Release
 bash packaging/linux/install.sh "$artefacts/VST3/Quillarex.vst3" "$artefacts/LV2/Quillarex.lv2" \
     "$artefacts/Standalone/Quillarex" packaging/quillarex.png packaging/quillarex.desktop

@@ -24,9 +24,9 @@ declare -A groups=(
             lv2file lilv-utils serdi
             jalv jackd2 pipewire-bin pipewire-jack
             ardour"
-    [package]="dpkg-dev binutils lintian"
+    [package]="dpkg-dev binutils lintian pandoc nsis"
     [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm dpkg-dev
-               wine wine64 imagemagick file zip"
+               wine wine64 imagemagick file zip unzip"
 )
 
 [ $# -gt 0 ] || { echo "usage: scripts/install-packages.sh GROUP... (of: $names)" >&2; exit 2; }

@@ -101,6 +101,12 @@ doc=$root/usr/share/doc/quillarex
 # licence paragraph, indented, with blank lines as " .".
 { cat packaging/copyright; sed 's/[[:space:]]*$//; s/^$/./; s/^/ /' art/Figtree-OFL.txt; } >"$doc/copyright"
 gzip -9n <README.md >"$doc/README.md.gz"
+# The user's guide, one HTML page with its pictures inside, registered with
+# doc-base so that documentation browsers list it.
+(cd docs && pandoc guide.md --standalone --self-contained --metadata pagetitle="Quillarex: a user's guide" \
+    -o "$doc/guide.html")
+mkdir -p "$root/usr/share/doc-base"
+cp packaging/quillarex-guide.doc-base "$root/usr/share/doc-base/quillarex-guide"
 gzip -9n <docs/host.md >"$doc/host.md.gz"
 date_rfc=$(date -u -R -d "@$SOURCE_DATE_EPOCH")
 printf 'quillarex (%s) stable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
@@ -110,6 +116,7 @@ for page in quillarex-host quillarex; do
 done
 mkdir -p "$root/usr/share/lintian/overrides"
 cp packaging/lintian/quillarex "$root/usr/share/lintian/overrides/"
+find "$root/usr/share" -type d -exec chmod 755 {} +
 find "$root/usr/share" -type f -exec chmod 644 {} +
 
 # --- Depends ----------------------------------------------------------------
@@ -158,9 +165,8 @@ EOF
 # gzip, not xz: the art is JPEG and PNG, xz saved 6 % and took two minutes.
 dpkg-deb --root-owner-group -Zgzip --build "$root" "$out/${debs[0]}" >/dev/null
 
-mkdir -p "$dbg/usr/share/doc" "$dbg/usr/share/lintian/overrides" "$dbg/DEBIAN"
+mkdir -p "$dbg/usr/share/doc" "$dbg/DEBIAN"
 ln -s quillarex "$dbg/usr/share/doc/quillarex-dbgsym"
-install -m 644 packaging/lintian/quillarex-dbgsym "$dbg/usr/share/lintian/overrides/"
 find "$dbg" -type d -exec chmod 755 {} +
 (cd "$dbg" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$dbg/DEBIAN/md5sums"
 cat >"$dbg/DEBIAN/control" <<EOF
@@ -186,6 +192,7 @@ tree=$work/$name
 mkdir -p "$tree"
 cp -R "$root/usr/lib/vst3/Quillarex.vst3" "$root/usr/lib/lv2/Quillarex.lv2" "$tree/"
 cp README.md "$tree/"
+cp "$doc/guide.html" "$tree/"
 cp LICENSE "$tree/LICENSE.txt"
 cp /usr/share/common-licenses/GPL-3 "$tree/GPL-3.txt"
 cp "$doc/copyright" "$tree/COPYRIGHT.txt"
@@ -207,6 +214,7 @@ if [ -n "$windows" ]; then
     # The static runtime leaves a large symbol table; Windows has no use for it.
     x86_64-w64-mingw32-strip --strip-unneeded "$tree/Quillarex.vst3/Contents/x86_64-win/Quillarex.vst3"
     sed "s/@VERSION@/$version/" packaging/windows/README.txt >"$tree/README.txt"
+    cp "$doc/guide.html" "$tree/"
     sed 's/$/\r/' LICENSE >"$tree/LICENSE.txt"
     sed 's/$/\r/' /usr/share/common-licenses/GPL-3 >"$tree/GPL-3.txt"
     sed 's/$/\r/' "$doc/copyright" >"$tree/COPYRIGHT.txt"

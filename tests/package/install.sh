@@ -88,6 +88,12 @@ for binary in "${binaries[@]}"; do
     elif ! grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" "$work/dbgsym.list"; then bad "no symbols for $binary"
     else ok "$binary stripped, symbols in quillarex-dbgsym"
     fi
+    # Line tables, so that a crash report's addresses become files and lines.
+    debug=$(mktemp -d -p "$work")
+    dpkg-deb --fsys-tarfile "$dist/quillarex-dbgsym_${version}_amd64.deb" |
+        tar -x -C "$debug" "./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"
+    readelf -S "$debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" | grep -c ' \.debug_line ' >/dev/null &&
+        ok "$binary has line tables in quillarex-dbgsym" || bad "$binary has no line tables"
 done
 
 # --- The .deb, installed as a user installs it --------------------------------
@@ -223,8 +229,8 @@ diff -u "$work/packages-before" "$work/packages-after" && ok "installed packages
 
 tar -C "$work" -xzf "$tarball"
 unpacked=$work/quillarex-$version-linux-x86_64
-for f in Quillarex.vst3 Quillarex.lv2 quillarex quillarex.desktop quillarex.png README.md COPYRIGHT.txt \
-         Figtree-OFL.txt install.sh install-app.sh uninstall.sh; do
+for f in Quillarex.vst3 Quillarex.lv2 quillarex quillarex.desktop quillarex.png README.md guide.html LICENSE.txt GPL-3.txt \
+         COPYRIGHT.txt Figtree-OFL.txt install.sh install-app.sh uninstall.sh; do
     [ -e "$unpacked/$f" ] || bad "the tarball has no $f"
 done
 
