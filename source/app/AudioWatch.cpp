@@ -69,9 +69,15 @@ void AudioWatch::timerCallback()
             juce::AlertWindow::showMessageBoxAsync (
                 juce::MessageBoxIconType::WarningIcon,
                 "No audio",
+               #if JUCE_WINDOWS
+                "Quillarex found no audio device it could open.\n\n"
+                "Connect an audio interface, or turn on a playback device in Windows' sound settings, "
+                "then choose it in Options > Audio/MIDI Settings.",
+               #else
                 "Quillarex found no running JACK server and no audio device it could open.\n\n"
                 "Start JACK (or PipeWire), or connect an audio interface, then choose it in "
                 "Options > Audio/MIDI Settings.",
+               #endif
                 "OK",
                 &window);
     }

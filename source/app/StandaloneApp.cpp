@@ -5,6 +5,9 @@
 // audio thread.
 #include "AudioWatch.h"
 #include "FirstDevice.h"
+#if JUCE_WINDOWS
+ #include "presets/VoicePresetLibrary.h"
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -20,6 +23,15 @@ void requestQuit (int)
     quitRequested.store (true);
 }
 
+#if JUCE_WINDOWS
+// Beside the user's presets in the roaming application data
+// (%APPDATA%\Application Support\Fennoquart\Quillarex): one folder of the
+// user's, from which the uninstaller takes this file and leaves the presets.
+juce::File settingsFolder()
+{
+    return VoicePresetLibrary::defaultFolder().getParentDirectory();
+}
+#else
 // $XDG_CONFIG_HOME/quillarex, or ~/.config/quillarex.
 juce::File settingsFolder()
 {
@@ -27,6 +39,7 @@ juce::File settingsFolder()
     const auto base = juce::File::isAbsolutePath (xdg) ? juce::File (xdg) : juce::File ("~/.config");
     return base.getChildFile ("quillarex");
 }
+#endif
 
 class QuillarexApp final : public juce::JUCEApplication,
                            private juce::Timer
