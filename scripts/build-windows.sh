@@ -19,44 +19,21 @@ jobs=$(nproc)
 # Debian's framework uses the system's zlib, libpng and libjpeg instead of its
 # bundled copies. zlib is packaged for MinGW-w64; libpng and libjpeg-turbo are
 # not, so they are built statically from Debian's source packages of this
-# release, fetched from the machine's own apt sources (as deb-src) through a
-# private apt configuration that leaves the system's alone.
+# release (scripts/build-codecs.sh), as is Google Benchmark.
 build_dependencies() {
-    local work=$build/deps-src codename sources=(libpng1.6 libjpeg-turbo benchmark)
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    [ -n "$codename" ] || { echo "build-windows.sh: /etc/os-release names no VERSION_CODENAME" >&2; exit 1; }
-    rm -rf "$work" "$deps"
-    mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-    bash scripts/deb-src-lists.sh "$work/apt"
-    local apt=(apt-get -qq -o "Dir::Etc::SourceList=$work/apt/sources.list"
-               -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-               -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=root)
-    "${apt[@]}" update
-    if ! (cd "$work" && "${apt[@]}" source -t "$codename" "${sources[@]}" >/dev/null); then
-        echo "build-windows.sh: could not fetch the Debian sources of ${sources[*]} ($codename)" \
-             "through the machine's apt sources, turned into deb-src entries in $work/apt" >&2
-        exit 1
-    fi
-
-    local cmake_cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
-                       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DQUILLAREX_WINDOWS_DEPS="$deps")
-
-    cmake -S "$work"/libpng1.6-*/ -B "$work/png-build" "${cmake_cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
-          -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -DZLIB_USE_STATIC_LIBS=ON >/dev/null
-    cmake --build "$work/png-build" -j"$jobs" --target install >/dev/null
-
-    cmake -S "$work"/libjpeg-turbo-*/ -B "$work/jpeg-build" "${cmake_cross[@]}" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
-          -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_DEFAULT_LIBDIR=lib >/dev/null
-    cmake --build "$work/jpeg-build" -j"$jobs" --target install >/dev/null
-    # The framework reads the library's internal header (it defines
-    # JPEG_INTERNALS), which is not installed.
-    cp "$work"/libjpeg-turbo-*/jpegint.h "$deps/include/"
+    local work=$build/deps-src
+    bash scripts/build-codecs.sh "$deps" cmake/mingw-w64-x86_64.cmake
     # The library's boolean is unsigned char on Windows, as the platform's
     # rpcndr.h declares it, but jconfig.h leaves its own out once that header
     # has been read, and the framework always reads it first and then includes
     # jpeglib.h inside a namespace of its own. Declare it there too.
     sed -i 's|^#ifndef __RPCNDR_H__.*|#if 1 /* the same type as rpcndr.h declares, in every scope that includes this */|' \
         "$deps/include/jconfig.h"
+
+    rm -rf "$work"
+    bash scripts/debian-sources.sh "$work" benchmark
+    local cmake_cross=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
+                       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" -DQUILLAREX_WINDOWS_DEPS="$deps")
 
     # Debian's source leaves the version to git, which the package lacks.
     cmake -S "$work"/benchmark-*/ -B "$work/benchmark-build" "${cmake_cross[@]}" -DGIT_VERSION=0.0.0 \
