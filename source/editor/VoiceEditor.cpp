@@ -55,6 +55,7 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     }
 
     addPresetControls();
+    addMeterReadings();
     arrangeFocusOrder();
 
     setResizable (true, true);
@@ -62,6 +63,10 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     if (auto* limits = getConstrainer())
         limits->setFixedAspectRatio (1864.0 / 1080.0);
     setSize (1600, 927);
+    // The window's corner is for the mouse (setting the limits made it anew);
+    // hosts resize windows for everyone else.
+    if (resizableCorner != nullptr)
+        resizableCorner->setAccessible (false);
 
     timerCallback();
     startTimerHz (30);

@@ -4,6 +4,7 @@
 #include "../processor/VoiceProcessor.h"
 #include "art/ArtPreloader.h"
 #include "art/ArtResources.h"
+#include "controls/ControlAccessibility.h"
 #include "controls/ParameterControl.h"
 #include "look/HardwareLook.h"
 #include "look/HardwareSelector.h"
@@ -50,7 +51,9 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
     // The parameter a control moves, or none.
-    juce::RangedAudioParameter* parameterOf (juce::Component& control) const;
+    juce::RangedAudioParameter* parameterOf (juce::Component& control) const override;
+
+    void setAsGesture (juce::RangedAudioParameter&, float normalisedValue) override;
 
     // Where SAVE proposes to write: the preset's name, without the characters
     // file systems refuse, in the preset folder.
@@ -62,7 +65,7 @@ public:
     // layout check library, which its callers link.
     bool scaleClearancesValid (juce::String& problems) const;
 
-    struct Rotary : ParameterControl<juce::Slider>
+    struct Rotary : ValueControl<juce::Slider>
     {
         juce::String id;
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
@@ -97,14 +100,16 @@ public:
     // The controls and the window's state in construction order, open so that
     // tests and tools can inspect and drive the editor as a user would.
     HardwareLook look;
-    juce::Component canvas;
+    ControlCanvas canvas;
     std::vector<std::unique_ptr<Rotary>> rotaries;
     std::vector<std::unique_ptr<Toggle>> toggles;
     std::vector<std::unique_ptr<Choice>> choices;
-    juce::ComboBox presetBox;
+    PresetDisplay presetBox;
     VoicePresetLibrary library;
     std::vector<std::unique_ptr<juce::TextButton>> actionButtons;
     ValueReadout readout;
+    std::vector<std::unique_ptr<ControlGroup>> groups; // for screen readers: the modules, each selector's row of keys
+    std::vector<std::unique_ptr<MeterReading>> meterReadings;
     std::vector<juce::Component*> focusOrder; // panel order: module by module, then the bottom row
     juce::Component::SafePointer<juce::Component> markedControl; // focused from the keyboard
     juce::Array<juce::File> presetFiles;
@@ -115,6 +120,7 @@ public:
     juce::var layout;
     int lastModel = -1;
     float shownInputPeak = 0.0f, shownOutputPeak = 0.0f, shownCompReduction = 0.0f, shownDsReduction = 0.0f;
+    int meterReadingTicks = 0;
 
 private:
     // The faceplate photograph, with the Opto panel in that model, scaled once
@@ -131,12 +137,12 @@ private:
     void addPresetControls();
     void showSelectorMenu (Choice&);
     void arrangeFocusOrder();
+    void addMeterReadings();
     void moveFocus (int direction);
     void globalFocusChanged (juce::Component*) override;
     void paintFocusMark (juce::Graphics&) const;
     juce::Rectangle<int> focusMarkArea() const;
     ValueReadout::Reading readingOf (juce::Component& control) const;
-    void setAsGesture (juce::RangedAudioParameter&, float normalisedValue);
 
     // One save or load dialog; its chosen file goes through `action`.
     using PresetFileAction = juce::Result (*) (VoicePresetLibrary&, const juce::File&);

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include <functional>
+
 using namespace editorTest;
 
 using Construction = EditorFixture;
@@ -22,20 +24,33 @@ TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
     EXPECT_EQ (buttons, 10u);
     EXPECT_EQ (selectors, 3u);
 
-    // Every control in the order of the document's parameter entries.
+    // A control for every one of the document's parameter entries. (The
+    // order they are built in no longer shows: they sit in groups by module.)
     juce::StringArray expected, built;
     const auto document = hardware::embeddedLayoutDocument();
     for (auto& property : document["layout"]["parameters"].getDynamicObject()->getProperties())
         expected.add (property.name.toString());
-    for (auto* child : editor->canvas.getChildren())
+    std::vector<juce::Component*> everything;
+    const std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            everything.push_back (child);
+            collect (*child);
+        }
+    };
+    collect (editor->canvas);
+    for (auto* child : everything)
     {
         const auto name = child->getName();
-        if (child->getComponentID() == name || child->getComponentID() == name + "Choice")
+        if (name.isNotEmpty() && child->getComponentID() == name || child->getComponentID() == name + "Choice")
             built.addIfNotAlreadyThere (name);
     }
     built.removeString ("factoryProgram");
     for (auto* action : { "presetPrev", "presetNext", "presetNew", "presetSave", "presetLoad" })
         built.removeString (action);
+    built.sort (false);
+    expected.sort (false);
     EXPECT_EQ (built, expected);
 }
 
@@ -76,17 +91,17 @@ TEST_F (Construction, IdentitiesAndBounds)
         }
         if (! row.bounds.isEmpty())
         {
-            EXPECT_EQ (component->getBounds(), row.bounds);
+            EXPECT_EQ (canvasBounds (*component), row.bounds);
         }
     }
 
     // Titles come from the parameters' own names, so they are checked against those.
     for (auto& rotary : editor->rotaries)
         EXPECT_EQ (rotary->getTitle(), processor.parameters.getParameter (rotary->id)->getName (80));
-    EXPECT_EQ (find<juce::Component> ("dsListen")->getTitle(), "Delta");
+    EXPECT_EQ (find<juce::Component> ("dsListen")->getTitle(), "Hear removed sibilance");
     EXPECT_EQ (find<juce::Component> ("factoryProgram")->getTitle(), "Preset library");
-    EXPECT_EQ (find<juce::Component> ("compModeOption1")->getTitle(), "Compressor mode: Opto");
-    EXPECT_EQ (find<juce::Component> ("bodyFreqDial")->getTitle(), "Body frequency: 120 Hz");
+    EXPECT_EQ (find<juce::Component> ("compModeOption1")->getTitle(), "Opto");
+    EXPECT_EQ (find<juce::Component> ("bodyFreqDial")->getTitle(), "Body frequency");
 
     // Section toggles carry no text; choice boxes are models only.
     EXPECT_TRUE (find<juce::Button> ("preOn")->getButtonText().isEmpty());
@@ -199,7 +214,7 @@ TEST_F (Construction, OptoKeySwitchesModelArtOnTheNextTick)
 
     for (auto* id : { "comp", "makeup" })
     {
-        const auto knob = find<juce::Component> (id)->getBounds().translated (-68, -100);
+        const auto knob = canvasBounds (*find<juce::Component> (id)).translated (-68, -100);
         EXPECT_GT (optoImage.getPixelAt (knob.getX() + 4, knob.getY() + 4).getPerceivedBrightness(),
                    fet.getPixelAt (knob.getX() + 4, knob.getY() + 4).getPerceivedBrightness() + 0.2f) << id;
     }
@@ -246,8 +261,6 @@ TEST_F (Construction, StepsAndPositionsOfTheFrequencySelectors)
     EXPECT_EQ ((int) raw ("topFreq"), 7);
     topDial->onStep (-20);
     EXPECT_EQ ((int) raw ("topFreq"), 0);
-    editor->timerCallback();
-    EXPECT_EQ (topDial->getTitle(), "Top frequency: 3 kHz");
 }
 
 TEST_F (Construction, SelectorDragAndWheelThroughTheEditor)

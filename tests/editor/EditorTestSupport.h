@@ -55,12 +55,23 @@ struct EditorFixture : testing::Test
         return dynamic_cast<Component*> (findIn (editor->canvas, componentID));
     }
 
+    // Anywhere below parent: the controls sit in groups on the canvas.
     static juce::Component* findIn (juce::Component& parent, const juce::String& componentID)
     {
         for (auto* child : parent.getChildren())
+        {
             if (child->getComponentID() == componentID)
                 return child;
+            if (auto* found = findIn (*child, componentID))
+                return found;
+        }
         return nullptr;
+    }
+
+    // Where a control sits on the canvas, whichever group holds it.
+    juce::Rectangle<int> canvasBounds (juce::Component& control) const
+    {
+        return editor->canvas.getLocalArea (&control, control.getLocalBounds());
     }
 
     // The editor painted at one canvas pixel per image pixel.

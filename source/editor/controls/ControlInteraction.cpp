@@ -8,6 +8,7 @@
 #include "../look/HardwareFonts.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace
@@ -20,9 +21,6 @@ juce::String withMinusSign (const juce::String& text)
 
 constexpr int resetToDefaultItem = 1;
 
-// One arrow-key step of a knob, as a share of its travel; Shift is finer.
-constexpr float knobStep = 0.01f, fineKnobStep = 0.001f;
-
 int arrowDirection (const juce::KeyPress& key)
 {
     if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey))
@@ -30,6 +28,117 @@ int arrowDirection (const juce::KeyPress& key)
     if (key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::leftKey))
         return -1;
     return 0;
+}
+
+// The panel's sections, in reading order: the preset row at the top, the
+// modules from the left, and the row below them. A control belongs to the
+// module whose section switch is nearest across.
+class PanelSections
+{
+public:
+    explicit PanelSections (const std::vector<std::unique_ptr<VoiceEditor::Toggle>>& toggles)
+    {
+        for (auto& toggle : toggles)
+            if (const auto id = toggle->getName(); id.endsWith ("On"))
+                switches.push_back ({ id, toggle->getBounds().getCentreX() });
+    }
+
+    int count() const { return (int) switches.size() + 2; }
+
+    int sectionAt (juce::Point<int> centre) const
+    {
+        if (centre.y < modules.getY())
+            return 0;
+        if (centre.y > modules.getBottom())
+            return count() - 1;
+        const auto nearest = std::min_element (switches.begin(), switches.end(), [&] (const Switch& a, const Switch& b)
+                                               { return std::abs (a.x - centre.x) < std::abs (b.x - centre.x); });
+        return 1 + (int) (nearest - switches.begin());
+    }
+
+    juce::String title (int section) const
+    {
+        if (section == 0)
+            return "Presets";
+        if (section == count() - 1)
+            return "Input and output";
+        static const std::map<juce::String, juce::String> moduleNames {
+            { "preOn", "Preamp" }, { "tapeOn", "Tape" }, { "compOn", "Compressor" },
+            { "toneOn", "Tone equaliser" }, { "dsOn", "De-esser" }, { "airOn", "Air band" },
+        };
+        const auto& id = switches[(size_t) section - 1].id;
+        const auto name = moduleNames.find (id);
+        return name != moduleNames.end() ? name->second : id;
+    }
+
+private:
+    struct Switch
+    {
+        juce::String id;
+        int x;
+    };
+    std::vector<Switch> switches;
+    const juce::Rectangle<int> modules = hardware::compressorPanel();
+};
+
+// A screen reader walks named groups, a module or a row of keys at a time, in
+// the order the keyboard walks the controls. The controls move into the
+// groups but keep their places on the canvas, and the groups let the mouse
+// through.
+void groupForScreenReaders (VoiceEditor& editor, const PanelSections& sections)
+{
+    std::vector<std::vector<juce::Component*>> members ((size_t) sections.count());
+    auto& focusOrder = editor.focusOrder;
+    for (auto* control : focusOrder)
+        members[(size_t) sections.sectionAt (control->getBounds().getCentre())].push_back (control);
+    for (auto& reading : editor.meterReadings)
+        members[(size_t) sections.sectionAt (reading->getBounds().getCentre())].push_back (reading.get());
+
+    const auto unionOf = [] (const std::vector<juce::Component*>& controls)
+    {
+        juce::Rectangle<int> area;
+        for (auto* control : controls)
+            area = area.isEmpty() ? control->getBounds() : area.getUnion (control->getBounds());
+        return area;
+    };
+    const auto readingPosition = [&focusOrder] (juce::Component* control)
+    {
+        const auto found = std::find (focusOrder.begin(), focusOrder.end(), control);
+        return found != focusOrder.end() ? (int) (found - focusOrder.begin()) + 1 : (int) focusOrder.size() + 1;
+    };
+
+    for (int section = 0; section < sections.count(); ++section)
+    {
+        auto& controls = members[(size_t) section];
+        if (controls.empty())
+            continue;
+
+        auto& module = *editor.groups.emplace_back (std::make_unique<ControlGroup> (sections.title (section), unionOf (controls)));
+        module.setExplicitFocusOrder (readingPosition (controls.front()));
+        editor.canvas.addAndMakeVisible (module);
+
+        for (auto* control : controls)
+        {
+            control->setExplicitFocusOrder (readingPosition (control));
+            module.adopt (*control);
+        }
+
+        // A choice's keys, each a radio button, in a group of their own named for the parameter.
+        for (auto& choice : editor.choices)
+        {
+            if (choice->buttons.empty() || choice->buttons.front()->getParentComponent() != &module)
+                continue;
+
+            std::vector<juce::Component*> keys;
+            for (auto& key : choice->buttons)
+                keys.push_back (key.get());
+            auto& row = *editor.groups.emplace_back (std::make_unique<ControlGroup> (choice->getTitle(), unionOf (keys)));
+            row.setExplicitFocusOrder (readingPosition (keys.front()));
+            module.addAndMakeVisible (row);
+            for (auto* key : keys)
+                row.adopt (*key);
+        }
+    }
 }
 } // namespace
 
@@ -198,40 +307,30 @@ void VoiceEditor::arrangeFocusOrder()
         focusOrder.push_back (button.get());
 
     // Panel order: the preset row at the top, then module by module from the
-    // left, each from top to bottom, then the row below the modules. A control
-    // belongs to the module whose section switch is nearest across.
-    const auto modules = hardware::compressorPanel();
-    std::vector<int> moduleCentres;
-    for (auto& toggle : toggles)
-        if (toggle->getName().endsWith ("On"))
-            moduleCentres.push_back (toggle->getBounds().getCentreX());
-
+    // left, each from top to bottom, then the row below the modules.
+    const PanelSections sections (toggles);
     struct Place
     {
         juce::Component* control;
-        int band, module, line, x, y;
-        auto key() const { return std::tie (band, module, line, x, y); }
+        int section, line, x, y;
+        auto key() const { return std::tie (section, line, x, y); }
     };
     std::vector<Place> places;
     for (auto* control : focusOrder)
     {
         const auto centre = control->getBounds().getCentre();
-        const auto band = centre.y < modules.getY() ? 0 : centre.y > modules.getBottom() ? 2 : 1;
-        const auto nearest = std::min_element (moduleCentres.begin(), moduleCentres.end(), [&] (int a, int b)
-                                               { return std::abs (a - centre.x) < std::abs (b - centre.x); });
-        const auto module = band == 1 ? (int) (nearest - moduleCentres.begin()) : 0;
-        places.push_back ({ control, band, module, 0, centre.x, centre.y });
+        places.push_back ({ control, sections.sectionAt (centre), 0, centre.x, centre.y });
     }
 
     // Controls on one line sit within a few pixels of the line's first.
     constexpr int sameLine = 24;
     std::sort (places.begin(), places.end(), [] (const Place& a, const Place& b)
-               { return std::tie (a.band, a.module, a.y) < std::tie (b.band, b.module, b.y); });
+               { return std::tie (a.section, a.y) < std::tie (b.section, b.y); });
     for (size_t i = 1, first = 0; i < places.size(); ++i)
     {
         auto& place = places[i];
         const auto& start = places[first];
-        const auto onStartLine = place.band == start.band && place.module == start.module && place.y - start.y <= sameLine;
+        const auto onStartLine = place.section == start.section && place.y - start.y <= sameLine;
         place.line = onStartLine ? start.line : start.line + 1;
         if (! onStartLine)
             first = i;
@@ -252,7 +351,10 @@ void VoiceEditor::arrangeFocusOrder()
     }
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
+
+    groupForScreenReaders (*this, sections);
 }
+
 
 juce::Rectangle<int> VoiceEditor::focusMarkArea() const
 {

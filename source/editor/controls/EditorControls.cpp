@@ -93,7 +93,7 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
 
     if (entry["art"].isObject())
     {
-        box.selector = std::make_unique<ParameterControl<HardwareSelector>> ("Frequency selector");
+        box.selector = std::make_unique<ValueControl<HardwareSelector>> ("Frequency selector");
         auto& selector = *box.selector;
         selector.id = id;
         selector.setComponentID (id + "Dial");
@@ -114,6 +114,8 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
 
     if (auto* buttons = entry["buttons"].getArray())
     {
+        // Keys of one choice read as radio buttons, one of them checked.
+        const auto radioGroup = (int) choices.size() + 1;
         for (int k = 0; k < buttons->size(); ++k)
         {
             const auto& element = buttons->getReference (k);
@@ -121,7 +123,8 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
             button->setName (id);
             button->setToggleable (true);
             button->setComponentID (id + "Option" + juce::String (k));
-            button->setTitle (name + ": " + element["label"].toString());
+            button->setTitle (element["label"].toString());
+            button->setRadioGroupId (radioGroup, juce::dontSendNotification);
             button->getProperties().set ("art", element["id"].toString());
             button->setBounds (hardware::world (element["center"], element["size"]));
             button->onClick = [&box, k] { box.setSelectedId (k + 1, juce::sendNotificationSync); };
@@ -140,7 +143,7 @@ void VoiceEditor::addToggle (const juce::String& id, const juce::var& entry, con
 
     toggle->setName (id);
     toggle->setComponentID (id);
-    toggle->setTitle (id == "dsListen" ? juce::String ("Delta") : parameterName (processor, id));
+    toggle->setTitle (parameterName (processor, id));
     toggle->setButtonText (id == "bypass" ? "BYPASS" : id == "dsListen" ? "DELTA" : "");
     toggle->getProperties().set ("art", id);
     toggle->setBounds (isKey ? hardware::world (entry["center"], entry["size"]) : hardware::regionRectangle (regions, id));
@@ -158,17 +161,27 @@ void VoiceEditor::addPresetControls()
     presetBox.setName ("factoryProgram");
     presetBox.setComponentID ("factoryProgram");
     presetBox.setTitle ("Preset library");
+    presetBox.spokenText = [this]
+    {
+        return presetMessageTicks > 0 ? presetMessage : library.name() + (library.modified() ? ", modified" : "");
+    };
     refreshPresets();
     presetBox.onChange = [this] { selectPreset (presetBox.getSelectedId()); };
     presetBox.setBounds (hardware::world (boxEntry["center"], boxEntry["size"]));
     canvas.addAndMakeVisible (presetBox);
 
-    for (auto* id : { "presetPrev", "presetNext", "presetNew", "presetSave", "presetLoad" })
+    // Named for what they do: the panel's arrows and words say little to a screen reader.
+    const struct { const char* id; const char* title; } presetActions[] {
+        { "presetPrev", "Previous preset" }, { "presetNext", "Next preset" }, { "presetNew", "New preset" },
+        { "presetSave", "Save preset" }, { "presetLoad", "Load preset" },
+    };
+    for (const auto& [id, title] : presetActions)
     {
         const auto& entry = actions[id];
         auto button = std::make_unique<juce::TextButton> (entry["label"].toString());
         const juce::String action (id);
         button->setName (action);
+        button->setTitle (title);
         button->setComponentID (action);
         button->getProperties().set ("art", action);
         button->setBounds (hardware::world (entry["center"], entry["size"]));
@@ -235,8 +248,9 @@ void VoiceEditor::synchroniseChoices()
             choice->selector->position = choice->id == "bodyFreq"
                 ? juce::jlimit (0.0f, 1.0f, (value - (float) hardware::bodyFreqFirstDetentOption) / detentSteps)
                 : value / detentSteps;
-            choice->selector->setTitle (parameterName (processor, choice->id) + ": " + choice->getText());
-            repaintCanvasRect (choice->selector->getBounds().expanded (25));
+            repaintCanvasRect (canvas.getLocalArea (choice->selector.get(), choice->selector->getLocalBounds()).expanded (25));
+            if (auto* handler = choice->selector->getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
         }
 
         const auto selected = choice->getSelectedItemIndex();

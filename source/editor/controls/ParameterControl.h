@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What every control that moves a parameter shares, whatever it looks like:
@@ -12,6 +13,13 @@ public:
     virtual ~ParameterControlOwner() = default;
     virtual void showParameterMenu (juce::Component& control) = 0;
     virtual bool controlKeyPressed (juce::Component& control, const juce::KeyPress&) = 0;
+
+    // The parameter a control moves, or none.
+    virtual juce::RangedAudioParameter* parameterOf (juce::Component& control) const = 0;
+
+    // Sets a control's parameter as one change gesture, so that a host
+    // writing automation records it.
+    virtual void setAsGesture (juce::RangedAudioParameter&, float normalisedValue) = 0;
 };
 
 template <typename Control>
@@ -47,5 +55,26 @@ public:
             if (owner->controlKeyPressed (*this, key))
                 return true;
         return Control::keyPressed (key);
+    }
+};
+
+// One arrow-key step of a knob, as a share of its travel; Shift is finer.
+inline constexpr float knobStep = 0.01f, fineKnobStep = 0.001f;
+
+// A slider for assistive technology, whatever it looks like: named after its
+// parameter, reading the value as the host shows it ("38.0 %"), and set, or
+// stepped by the keyboard's step, as one change gesture.
+std::unique_ptr<juce::AccessibilityHandler> makeParameterSliderHandler (juce::Component& control);
+
+// A knob or a stepped selector: a parameter control that reads as a slider.
+template <typename Control>
+class ValueControl : public ParameterControl<Control>
+{
+public:
+    using ParameterControl<Control>::ParameterControl;
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return makeParameterSliderHandler (*this);
     }
 };

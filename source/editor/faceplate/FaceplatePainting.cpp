@@ -14,6 +14,9 @@ namespace
 constexpr float peakRelease = 0.88f;
 constexpr float meterChangeThreshold = 0.00001f;
 constexpr int meterRepaintMargin = 3;
+constexpr int meterReadingInterval = 15; // ticks
+// Below this peak (-100 dBFS) a level meter reads "no signal".
+constexpr float noSignal = 1.0e-5f;
 } // namespace
 
 void VoiceEditor::paint (juce::Graphics& g)
@@ -108,6 +111,42 @@ void VoiceEditor::paintBackground (int width, int height, int model)
     backgroundModel = model;
 }
 
+void VoiceEditor::addMeterReadings()
+{
+    // Whole decibels of level and tenths of reduction: what a glance at the
+    // meters tells, without a stream of changing digits.
+    const auto level = [] (const float& peak)
+    {
+        return [&peak]
+        {
+            return peak < noSignal ? juce::String ("no signal")
+                                   : juce::String (juce::roundToInt (juce::Decibels::gainToDecibels (peak))) + " dB";
+        };
+    };
+    const auto reduction = [] (const float& decibels)
+    {
+        return [&decibels]
+        {
+            return decibels < 0.05f ? juce::String ("no reduction") : juce::String (decibels, 1) + " dB";
+        };
+    };
+
+    const auto meters = layout["meters"];
+    const struct { const char* key; const char* title; std::function<juce::String()> text; } readings[] {
+        { "inputPeak", "Input level", level (shownInputPeak) },
+        { "outputPeak", "Output level", level (shownOutputPeak) },
+        { "compReduction", "Compressor gain reduction", reduction (shownCompReduction) },
+        { "dsReduction", "De-esser reduction", reduction (shownDsReduction) },
+    };
+    for (const auto& reading : readings)
+    {
+        auto& meter = *meterReadings.emplace_back (std::make_unique<MeterReading> (reading.title, reading.text));
+        const auto& entry = meters[reading.key];
+        meter.setBounds (hardware::world (entry["center"], entry["size"]));
+        canvas.addAndMakeVisible (meter);
+    }
+}
+
 void VoiceEditor::updateMeters()
 {
     const auto meters = layout["meters"];
@@ -125,4 +164,12 @@ void VoiceEditor::updateMeters()
     update (shownOutputPeak, juce::jmax (shownOutputPeak * peakRelease, processor.outputPeak.load()), "outputPeak");
     update (shownCompReduction, processor.compReduction.load(), "compReduction");
     update (shownDsReduction, processor.dsReduction.load(), "dsReduction");
+
+    // Screen readers are told at most twice a second.
+    if (++meterReadingTicks >= meterReadingInterval)
+    {
+        meterReadingTicks = 0;
+        for (auto& reading : meterReadings)
+            reading->refresh();
+    }
 }

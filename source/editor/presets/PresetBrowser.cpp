@@ -53,6 +53,8 @@ void VoiceEditor::showPresetResult (const juce::Result& result)
     {
         presetMessage = result.getErrorMessage();
         presetMessageTicks = messageTicks;
+        // Shown for a few seconds where a screen reader may not be looking.
+        juce::AccessibilityHandler::postAnnouncement (presetMessage, juce::AccessibilityHandler::AnnouncementPriority::high);
     }
     else
     {
