@@ -286,7 +286,7 @@ TEST_F (Accessible, EveryElementIsWhereItIsDrawnAtEverySizeAndScale)
 {
     // Where the control is printed: its canvas rectangle through the canvas's
     // transform into the editor, and on to the screen, at content scale 2 too.
-    for (const auto [width, scale] : { std::pair { 1100, 1.0f }, { 1600, 1.0f }, { 1864, 1.0f }, { 1600, 2.0f } })
+    for (const auto& [width, scale] : { std::pair { 1100, 1.0f }, { 1600, 1.0f }, { 1864, 1.0f }, { 1600, 2.0f } })
     {
         editor->setScaleFactor (scale);
         editor->setSize (width, juce::roundToInt (width * 1080.0 / 1864.0));

@@ -43,7 +43,7 @@ TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
     for (auto* child : everything)
     {
         const auto name = child->getName();
-        if (name.isNotEmpty() && child->getComponentID() == name || child->getComponentID() == name + "Choice")
+        if (name.isNotEmpty() && (child->getComponentID() == name || child->getComponentID() == name + "Choice"))
             built.addIfNotAlreadyThere (name);
     }
     built.removeString ("factoryProgram");

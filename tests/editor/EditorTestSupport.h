@@ -32,7 +32,9 @@ struct EditorFixture : testing::Test
 {
     EditorFixture()
     {
+#if ! JUCE_WINDOWS // Windows keeps presets in the application-data folder: the test's Wine prefix
         setenv ("XDG_CONFIG_HOME", configHome.getFullPathName().toRawUTF8(), 1);
+#endif
         processor.prepareToPlay (48000.0, 512);
         editor = std::make_unique<VoiceEditor> (processor);
     }

@@ -1,12 +1,16 @@
-#include "X11Display.h"
-
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// For suites that open real windows: a virtual display is started when the
-// environment has none, before the framework connects to one.
+#if JUCE_LINUX
+ #include "X11Display.h"
+#endif
+
+// For suites that open real windows: on Linux a virtual display is started
+// when the environment has none, before the framework connects to one; under
+// Wine the caller gives Wine its display.
 int main (int argc, char** argv)
 {
+#if JUCE_LINUX
     x11::HeadlessDisplay display;
     if (display.status().failed())
     {
@@ -14,6 +18,7 @@ int main (int argc, char** argv)
         return 1;
     }
     x11::installQuietErrorHandler();
+#endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);

@@ -7,7 +7,8 @@
 #   sessions      a session state saved on either platform loads on the other
 #   presets       the preset folder on Windows, and presets read across platforms
 #   editor        the editor captured under Wine beside the Linux capture
-#   *_tests       a GoogleTest suite of the Windows build, run under Wine
+#   *_tests       a GoogleTest suite of the Windows build, run under Wine (the
+#                 editor's, the accessibility table, on a virtual display)
 # Exits 77 (skipped) when there is no Windows build.
 set -euo pipefail
 export LC_ALL=C
@@ -254,7 +255,10 @@ editor)
 *_tests)
     suite=$windows/tests/${check%_tests}/$check.exe
     [ -f "$suite" ] || { bad "no $suite"; exit 1; }
-    (cd "$(dirname "$suite")" && "$wine_sh" "$suite" --gtest_brief=1) || fail=1
+    # The editor's suite opens windows, on a display of its own.
+    display=()
+    [ "$check" = editor_tests ] && display=(xvfb-run -a -s "-screen 0 2000x1200x24")
+    (cd "$(dirname "$suite")" && "${display[@]}" "$wine_sh" "$suite" --gtest_brief=1) || fail=1
     ;;
 
 *)
