@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release artifacts in dist/: the Debian package and its debug
-# symbols, the per-user tarball, the Windows zip once a Windows build exists,
-# and SHA256SUMS. docs/packaging.md describes them.
+# symbols, the per-user tarball, the Windows zip and installer once a Windows
+# build exists, and SHA256SUMS. docs/packaging.md describes them.
 #   scripts/package.sh                    builds build/ (Release) and
 #                                         build-windows/, writes dist/
 #   scripts/package.sh BUILD_DIR OUT_DIR [WINDOWS_BUILD_DIR]
@@ -24,7 +24,7 @@ src=$PWD
 if [ $# -eq 0 ]; then
     bash scripts/install-packages.sh build package windows
     bash scripts/build.sh --target Quillarex_VST3 Quillarex_LV2 Quillarex_Standalone quillarex-host
-    bash scripts/build-windows.sh --target Quillarex_VST3
+    bash scripts/build-windows.sh --target Quillarex_VST3 Quillarex_Standalone
     build=$src/build out=$src/dist windows=$src/build-windows
 else
     bash scripts/install-packages.sh package ${windows:+windows}
@@ -46,7 +46,7 @@ mkdir -p "$out"
 linux_name=quillarex-$version-linux-x86_64
 windows_name=quillarex-$version-windows-x86_64
 debs=("quillarex_${version}_amd64.deb" "quillarex-dbgsym_${version}_amd64.deb")
-rm -f "${debs[@]/#/$out/}" "$out/$linux_name.tar.gz" "$out/$windows_name.zip" "$out/SHA256SUMS"
+rm -f "${debs[@]/#/$out/}" "$out/$linux_name.tar.gz" "$out/$windows_name.zip" "$out/$windows_name-setup.exe" "$out/SHA256SUMS"
 
 # --- The installed tree, stripped -------------------------------------------
 
@@ -203,16 +203,18 @@ chmod 755 "$tree/quillarex" "$tree/install.sh" "$tree/install-app.sh" "$tree/uni
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
     -cf - "$name" | gzip -9n >"$out/$name.tar.gz"
 
-# --- The Windows zip ----------------------------------------------------------
+# --- Windows: the zip and the installer --------------------------------------
 
-zips=()
+windows_files=()
 if [ -n "$windows" ]; then
     name=$windows_name
     tree=$work/$name
     mkdir -p "$tree"
     cp -R "$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3" "$tree/"
+    cp "$windows/Quillarex_artefacts/Release/Standalone/Quillarex.exe" "$tree/"
     # The static runtime leaves a large symbol table; Windows has no use for it.
-    x86_64-w64-mingw32-strip --strip-unneeded "$tree/Quillarex.vst3/Contents/x86_64-win/Quillarex.vst3"
+    x86_64-w64-mingw32-strip --strip-unneeded "$tree/Quillarex.vst3/Contents/x86_64-win/Quillarex.vst3" \
+        "$tree/Quillarex.exe"
     sed "s/@VERSION@/$version/" packaging/windows/README.txt >"$tree/README.txt"
     cp "$doc/guide.html" "$tree/"
     sed 's/$/\r/' LICENSE >"$tree/LICENSE.txt"
@@ -221,9 +223,17 @@ if [ -n "$windows" ]; then
     sed 's/$/\r/' art/Figtree-OFL.txt >"$tree/Figtree-OFL.txt"
     find "$tree" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
     (cd "$work" && find "$name" | sort | TZ=UTC zip -X -q -9 "$out/$name.zip" -@)
-    zips=("$name.zip")
+
+    # The installer holds the same files (packaging/windows/quillarex.nsi).
+    # Its icon is the app's PNG, without the dates ImageMagick would write
+    # into the icon's PNG entry.
+    convert packaging/quillarex.png -define icon:auto-resize=256,48,32,16 \
+        -define png:exclude-chunks=date,time +set date:create +set date:modify "$work/quillarex.ico"
+    makensis -V2 -WX -DVERSION="$version" -DPAYLOAD="$tree" -DICON="$work/quillarex.ico" \
+        -DOUTFILE="$out/$name-setup.exe" packaging/windows/quillarex.nsi
+    windows_files=("$name.zip" "$name-setup.exe")
 else
-    echo "$windows_name.zip: skipped: no Windows build given (scripts/build-windows.sh makes one)"
+    echo "$windows_name.zip and -setup.exe: skipped: no Windows build given (scripts/build-windows.sh makes one)"
 fi
 
 # --- Checks and sums ----------------------------------------------------------
@@ -238,6 +248,6 @@ floor=$(for b in "${binaries[@]}"; do objdump -T "$root/$b"; done |
         grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
 echo "Newest glibc symbol version used: $floor"
 
-(cd "$out" && sha256sum -- "${debs[@]}" "$linux_name.tar.gz" "${zips[@]}" >SHA256SUMS)
+(cd "$out" && sha256sum -- "${debs[@]}" "$linux_name.tar.gz" "${windows_files[@]}" >SHA256SUMS)
 echo "Artifacts in $out:"
 (cd "$out" && ls -l)

@@ -66,7 +66,7 @@ host=$build/tools/host/quillarex-host
 
 # --- The artifacts ----------------------------------------------------------
 
-expected="quillarex-$version-linux-x86_64.tar.gz${windows_args:+ quillarex-$version-windows-x86_64.zip}"
+expected="quillarex-$version-linux-x86_64.tar.gz${windows_args:+ quillarex-$version-windows-x86_64-setup.exe quillarex-$version-windows-x86_64.zip}"
 expected="$expected quillarex-dbgsym_${version}_amd64.deb quillarex_${version}_amd64.deb"
 listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | sort | paste -sd' ')
 [ "$listed" = "$expected" ] && ok "SHA256SUMS covers $listed" || bad "SHA256SUMS lists: $listed"

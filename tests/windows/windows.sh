@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The Windows build under Wine, checked against this Linux build.
-#   windows.sh CHECK WINDOWS_BUILD LINUX_HOST LINUX_BUNDLE LINUX_PRESET_TOOL COMPARE_TOOL DEMO_VOCAL OUT_DIR
+#   windows.sh CHECK WINDOWS_BUILD LINUX_HOST LINUX_BUNDLE LINUX_PRESET_TOOL COMPARE_TOOL DEMO_VOCAL OUT_DIR LINUX_BUILD
 # CHECK is one of:
 #   bundle        the bundle's layout, and import tables naming only Windows' own DLLs
 #   sound         renders through both bundles agree within the golden tolerances
 #   sessions      a session state saved on either platform loads on the other
 #   presets       the preset folder on Windows, and presets read across platforms
 #   editor        the editor captured under Wine beside the Linux capture
+#   installer     the installer and the app it installs, in a Wine prefix of
+#                 its own: install, upgrade, render, the app's window, uninstall
 #   *_tests       a GoogleTest suite of the Windows build, run under Wine (the
 #                 editor's, the accessibility table, on a virtual display)
 # Exits 77 (skipped) when there is no Windows build.
 set -euo pipefail
 export LC_ALL=C
-check=$1 windows=$2 host=$3 bundle=$4 preset_tool=$5 compare_tool=$6 vocal=$7 out=$8
+check=$1 windows=$2 host=$3 bundle=$4 preset_tool=$5 compare_tool=$6 vocal=$7 out=$8 linux_build=$9
 here=$(cd "$(dirname "$0")" && pwd)
 [ -d "$windows" ] && windows=$(cd "$windows" && pwd)
 wine_sh=$here/../../scripts/wine.sh
@@ -20,6 +22,7 @@ wine_sh=$here/../../scripts/wine.sh
 win_bundle=$windows/Quillarex_artefacts/Release/VST3/Quillarex.vst3
 win_host=$windows/tools/host/quillarex-host.exe
 win_preset_tool=$windows/tests/windows/quillarex-preset-tool.exe
+win_app=$windows/Quillarex_artefacts/Release/Standalone/Quillarex.exe
 if [ ! -f "$win_host" ] || [ ! -d "$win_bundle" ]; then
     echo "skipped: no Windows build in $windows (scripts/build-windows.sh makes it)"
     exit 77
@@ -62,7 +65,7 @@ bundle)
     file -b "$dll" | grep -q "PE32+ executable (DLL).*x86-64" && ok "a 64-bit Windows DLL" || bad "$(file -b "$dll")"
     # Windows' own libraries only: no MinGW runtime, no codec DLLs beside it.
     system='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|imm32|shlwapi|rpcrt4|winmm|version|wininet|ws2_32|wsock32|msvcrt|dwmapi|crypt32|setupapi|uxtheme|opengl32|dxgi|d2d1|dwrite)\.dll$'
-    for binary in "$dll" "$win_host"; do
+    for binary in "$dll" "$win_host" "$win_app"; do
         imports=$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
         foreign=$(grep -Ev "$system" <<<"$imports" || true)
         if [ -n "$imports" ] && [ -z "$foreign" ]; then
@@ -250,6 +253,197 @@ editor)
         colours=$(convert "$out/windows.png" -format '%k' info:)
         [ "$colours" -gt 1000 ] && ok "the capture holds the art ($colours colours)" || bad "a blank capture ($colours colours)"
     fi
+    ;;
+
+installer)
+    # The release files as package.sh makes them, and an older version's
+    # installer from the same files to upgrade from.
+    version=$(cat "$windows/quillarex-version.txt")
+    name=quillarex-$version-windows-x86_64
+    "$here/../../scripts/package.sh" "$linux_build" "$out/dist" "$windows" >"$out/package.txt" 2>&1 ||
+        { bad "scripts/package.sh failed:"; tail -5 "$out/package.txt"; exit 1; }
+    setup=$out/dist/$name-setup.exe old_setup=$out/quillarex-0.9.0-setup.exe
+    unzip -q "$out/dist/$name.zip" -d "$out/zip"
+    zipped=$out/zip/$name
+    makensis -V1 -WX -DVERSION=0.9.0 -DPAYLOAD="$zipped" -DICON=/usr/share/nsis/Contrib/Graphics/Icons/modern-install.ico \
+        -DOUTFILE="$old_setup" "$here/../../packaging/windows/quillarex.nsi"
+    [ -f "$setup" ] && [ -f "$old_setup" ] && ok "made $(basename "$setup") and an older one" ||
+        { bad "no installers: $setup, $old_setup"; exit 1; }
+    [ -f "$zipped/Quillarex.exe" ] && [ -f "$zipped/Quillarex.vst3/Contents/x86_64-win/Quillarex.vst3" ] &&
+        ok "the zip holds the app and the bundle" || bad "the zip lacks the app or the bundle"
+
+    # A display of its own for the windows, and a prefix of its own, made
+    # with that display (a Wine desktop started without one shows no windows).
+    exec 8>"$out/display"
+    Xvfb -displayfd 8 -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export WINEPREFIX=$out/wine
+    trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -1 "$out/display")
+    wine_run cmd /c exit >/dev/null
+    # What the prefix holds before; after the uninstall only the presets may
+    # be new.
+    files_in_prefix() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
+    files_in_prefix >"$out/files-before.txt"
+
+    # Waits up to 60 s for a window whose name matches; prints its id.
+    window_named() {
+        local id
+        for _ in $(seq 120); do
+            id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+            [ -n "$id" ] && { echo "$id"; return; }
+            sleep 0.5
+        done
+        return 1
+    }
+    # A window's WIDTH or HEIGHT, X or Y.
+    window_size() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n "s/^$2=//p"; }
+    # Clicks into a window, which also gives it the focus, at offsets from
+    # its corner that may use its width W and height H ('W / 2' 'H - 40');
+    # fails when the window is gone.
+    click_in() {
+        local X Y W H
+        X=$(window_size "$1" X) Y=$(window_size "$1" Y) W=$(window_size "$1" WIDTH) H=$(window_size "$1" HEIGHT)
+        [ -n "$X" ] && [ -n "$H" ] || return 1
+        xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+    }
+    in_prefix() { wine_run winepath -u "$1" 2>/dev/null; }
+    # The screen where a window is, with whatever lies on top of it (a
+    # window's own contents leave out the message box over it).
+    capture() {
+        import -window root -crop "$(window_size "$1" WIDTH)x$(window_size "$1" HEIGHT)+$(window_size "$1" X)+$(window_size "$1" Y)" \
+            +repage "$2"
+    }
+
+    # The wizard's first page, captured, then the wizard ended.
+    "$wine_sh" "$setup" >/dev/null 2>&1 &
+    wizard_process=$!
+    if wizard=$(window_named "^Quillarex $version Setup"); then
+        sleep 2
+        capture "$wizard" "$out/installer.png"
+        ok "the wizard opened: $(xdotool getwindowname "$wizard")"
+    else
+        bad "no wizard window"
+    fi
+    wineserver -k; wait $wizard_process || true
+
+    # The older version, with a file in its bundle that the newer one lacks,
+    # and a preset of the user's.
+    wine_run "$old_setup" /S
+    uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillarex'
+    # A value of the uninstall entry, or nothing.
+    registered() { wine_run reg query "$uninstall_key" /v "$1" 2>/dev/null | awk -v v="$1" '$1 == v { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'; }
+    [ "$(registered DisplayVersion)" = 0.9.0 ] && ok "0.9.0 installed silently" || bad "0.9.0 not registered"
+    program_files=$(in_prefix 'C:\Program Files')
+    app_folder=$program_files/Fennoquart/Quillarex
+    vst3_folder="$program_files/Common Files/VST3"
+    touch "$vst3_folder/Quillarex.vst3/Contents/from-0.9.0"
+    presets=$(in_prefix "$(wine_run "$win_preset_tool" folder)")
+    wine_run "$win_preset_tool" save "Kept Voice" drive=30 air=120 >/dev/null
+    [ -f "$presets/Kept Voice.qxpreset" ] || bad "no preset saved in $presets"
+    cp "$presets/Kept Voice.qxpreset" "$out/kept.qxpreset"
+
+    # The upgrade, silent, into the same folders.
+    wine_run "$setup" /S
+    [ "$(registered DisplayVersion)" = "$version" ] && ok "upgraded in place to $version" || bad "DisplayVersion: $(registered DisplayVersion)"
+    diff -r "$zipped/Quillarex.vst3" "$vst3_folder/Quillarex.vst3" >/dev/null &&
+        ok "the bundle in Common Files\\VST3 is the zip's, the older version's file gone" || bad "the installed bundle differs from the zip's"
+    expected_app=$( (cd "$zipped" && ls; echo Uninstall.exe) | grep -vx Quillarex.vst3 | sort)
+    [ "$(ls "$app_folder" | sort)" = "$expected_app" ] && ok "Program Files\\Fennoquart\\Quillarex: $(paste -sd' ' <<<"$expected_app")" ||
+        bad "the app's folder holds: $(ls "$app_folder" | paste -sd' ')"
+    for file in $(ls "$zipped" | grep -vx Quillarex.vst3); do
+        cmp -s "$zipped/$file" "$app_folder/$file" || bad "$file differs from the zip's"
+    done
+    menu=$(in_prefix 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')/Quillarex.lnk
+    [ -f "$menu" ] && grep -qa 'Quillarex.exe' "$menu" && ok "Start menu entry for Quillarex.exe" || bad "no Start menu entry at $menu"
+    app_windows_path='C:\Program Files\Fennoquart\Quillarex'
+    for pair in "DisplayName|Quillarex" "Publisher|Fennoquart" "DisplayIcon|$app_windows_path\\Quillarex.exe,0" \
+                "UninstallString|\"$app_windows_path\\Uninstall.exe\"" "QuietUninstallString|\"$app_windows_path\\Uninstall.exe\" /S"; do
+        value=$(registered "${pair%%|*}")
+        [ "$value" = "${pair#*|}" ] && ok "${pair%%|*}: $value" || bad "${pair%%|*}: '$value', expected '${pair#*|}'"
+    done
+    # Windows shows EstimatedSize as the size in KiB: within 2 % of what landed.
+    estimated=$(( $(registered EstimatedSize) ))
+    landed=$(( $(du -sk --apparent-size "$app_folder" "$vst3_folder/Quillarex.vst3" | awk '{ s += $1 } END { print s }') ))
+    awk -v e="$estimated" -v l="$landed" 'BEGIN { exit !(e > 0.98 * l && e < 1.02 * l) }' &&
+        ok "EstimatedSize $estimated KiB, $landed KiB installed" || bad "EstimatedSize $estimated KiB, but $landed KiB installed"
+
+    # The installed plug-in renders what the build tree's does, to the bit.
+    wine_run "$win_host" render "$win_bundle" "$vocal" "$out/build-tree.wav" >/dev/null
+    wine_run "$win_host" render 'C:\Program Files\Common Files\VST3\Quillarex.vst3' "$vocal" "$out/installed.wav" >/dev/null
+    cmp -s "$out/build-tree.wav" "$out/installed.wav" && ok "the installed VST3 renders the build tree's bytes" ||
+        bad "the installed VST3 renders differently"
+
+    # The installed app: its window, and with no audio device the message
+    # (with a device, the title stays plain and the log names the device).
+    "$wine_sh" "$app_windows_path\\Quillarex.exe" >"$out/app.txt" 2>&1 &
+    app=$!
+    if main=$(window_named '^Quillarex( - .*)?$'); then
+        sleep 3
+        title=$(xdotool getwindowname "$main")
+        if alert=$(xdotool search --onlyvisible --name '^No audio$' | head -1) && [ -n "$alert" ]; then
+            [[ $title == *"no audio device"* ]] && ok "no audio device: the message, and the title says '$title'" ||
+                bad "the message but the title '$title'"
+            sleep 2
+            capture "$main" "$out/app.png"
+            # A first click makes the message the active window, a second
+            # presses its OK button, centred 40 pixels above its lower edge.
+            # Wine may give it a new X window meanwhile, so it is looked up
+            # before each click.
+            alert_window() { xdotool search --onlyvisible --name '^No audio$' 2>/dev/null | head -1; }
+            for _ in 1 2 3; do
+                alert=$(alert_window) && [ -n "$alert" ] || break
+                click_in "$alert" 20 20 || continue
+                sleep 1
+                alert=$(alert_window) && [ -n "$alert" ] || break
+                click_in "$alert" 'W / 2' 'H - 40' || continue
+                for _ in $(seq 10); do [ -n "$(alert_window)" ] || break; sleep 0.5; done
+            done
+            [ -z "$(alert_window)" ] && ok "OK closes the message" || bad "the message stayed after three clicks on OK"
+        elif tr -d '\r' <"$out/app.txt" | grep -q '^quillarex: audio running on'; then
+            ok "the app plays: $(tr -d '\r' <"$out/app.txt" | grep '^quillarex: audio running on')"
+            capture "$main" "$out/app.png"
+        else
+            bad "no audio, yet no message; the title is '$title'"
+        fi
+        # The close as a user gives it: focus, then Alt+F4.
+        click_in "$main" 'W / 2' 10
+        xdotool key alt+F4
+        for _ in $(seq 60); do kill -0 $app 2>/dev/null || break; sleep 0.5; done
+        if kill -0 $app 2>/dev/null; then
+            bad "the app did not quit on Alt+F4"
+        else
+            status=0; wait $app || status=$?
+            [ $status = 0 ] && ok "the app quit with status 0" || bad "the app quit with status $status"
+        fi
+    else
+        bad "the app showed no window: $(tr -d '\r' <"$out/app.txt" | tail -3)"
+    fi
+    [ -f "$(dirname "$presets")/Quillarex.settings" ] && ok "the app's settings beside the presets folder" ||
+        bad "no settings in $(dirname "$presets")"
+
+    # The uninstall the list of installed programs runs silently; the
+    # uninstaller copies itself away and returns at once, so wait for it.
+    quiet=$(registered QuietUninstallString)
+    uninstaller=${quiet#\"} && uninstaller=${uninstaller%%\"*}
+    wine_run "$uninstaller" ${quiet##*\" }
+    wineserver -w
+    user_folder="./users/$(id -un)/AppData/Roaming/Application Support"
+    expected_new=$(printf '%s\n' "$user_folder" "$user_folder/Fennoquart" "$user_folder/Fennoquart/Quillarex" \
+                   "$user_folder/Fennoquart/Quillarex/Presets" "$user_folder/Fennoquart/Quillarex/Presets/Kept Voice.qxpreset")
+    # Windows' temporary folder aside: the uninstaller's copy of itself there
+    # is deleted on the next start of Windows, as any NSIS uninstaller's.
+    new_files=$(comm -13 "$out/files-before.txt" <(files_in_prefix) | grep -v '^\./users/[^/]*/Temp/' || true)
+    [ "$new_files" = "$expected_new" ] && ok "uninstalled: the preset alone is left" ||
+        bad "after the uninstall, new in the prefix: $(paste -sd'|' <<<"$new_files")"
+    cmp -s "$out/kept.qxpreset" "$presets/Kept Voice.qxpreset" && ok "the preset unchanged" || bad "the preset changed or went"
+    wine_run reg query "$uninstall_key" >/dev/null 2>&1 && bad "the uninstall entry is still there" || ok "the uninstall entry removed"
+
+    wineserver -k 2>/dev/null || true
+    # The prefix and the packages are large; the installer, the captures and
+    # the renders stay.
+    [ $fail = 0 ] && rm -rf "$WINEPREFIX" "$out/zip" "$old_setup" && find "$out/dist" -type f ! -name '*-setup.exe' -delete
     ;;
 
 *_tests)
