@@ -3,7 +3,8 @@
 # they are all present. As root it installs what is missing; as anyone else it
 # prints the one sudo line that would, and stops.
 #   scripts/install-packages.sh GROUP...
-#     build     compile the plug-in, the app, the tools and the tests
+#     build     compile the plug-in, the app, the tools and the tests, and the
+#               image codecs they carry from Debian's sources
 #     demo      render and draw the demo and the sound pictures
 #     test      run the tests: real hosts, sound servers, X11, sanitizers
 #     package   make the release files
@@ -16,12 +17,13 @@ declare -A groups=(
              juce-modules-source
              libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
              libxcursor-dev libxext-dev libasound2-dev libjpeg-dev libpng-dev
-             libgtest-dev libbenchmark-dev libjack-jackd2-dev"
+             libgtest-dev libbenchmark-dev libjack-jackd2-dev
+             dpkg-dev nasm"
     [demo]="python3 python3-matplotlib lv2file alsa-utils"
     [test]="clang libclang-rt-14-dev
             xvfb xauth xdotool imagemagick
             valgrind python3
-            lv2file lilv-utils serdi
+            lv2file lilv-utils serdi debootstrap
             jalv jackd2 pipewire-bin pipewire-jack
             ardour"
     [package]="dpkg-dev binutils lintian pandoc nsis"
