@@ -22,6 +22,7 @@ for program in lv2ls lv2info lv2file apt-get; do
 done
 
 source "$src/tests/support/ordinary-user.sh"
+source "$src/tests/package/renders.sh"
 
 work=$(mktemp -d)
 # apt reads the local .deb as its own unprivileged user.
@@ -154,15 +155,15 @@ lv2_finds "$work/empty-home" /usr/lib/lv2
 
 # The references: the build tree's bundles, through the build tree's host and
 # through lv2file with only the built LV2 bundle on its path.
-"$host" render "$vst3" "$vocal" "$work/build-vst3.wav" --program 2 >/dev/null
+"$host" render "$vst3" "$vocal" "$work/build-vst3.wav" "${vst3_render_options[@]}" >/dev/null
 # lv2render OUT [ENV ARGUMENTS]: the same program through lv2file.
 lv2render() {
     local out=$1; shift
-    env "$@" lv2file -i "$vocal" -o "$out" -c 1:audio_in_1 -c 1:audio_in_2 -P "Forward Lead" "$uri" >/dev/null
+    env "$@" lv2file -i "$vocal" -o "$out" "${lv2file_options[@]}" "$uri" >/dev/null
 }
 lv2render "$work/build-lv2.wav" LV2_PATH="$(dirname "$lv2")"
 
-quillarex-host render /usr/lib/vst3/Quillarex.vst3 "$vocal" "$work/deb-vst3.wav" --program 2 >/dev/null
+quillarex-host render /usr/lib/vst3/Quillarex.vst3 "$vocal" "$work/deb-vst3.wav" "${vst3_render_options[@]}" >/dev/null
 cmp -s "$work/build-vst3.wav" "$work/deb-vst3.wav" && ok "installed VST3 renders as the build tree's" ||
     bad "installed VST3 render differs"
 lv2render "$work/deb-lv2.wav" -u LV2_PATH HOME="$work/empty-home"
@@ -174,8 +175,19 @@ cmp -s "$work/build-lv2.wav" "$work/deb-lv2.wav" && ok "installed LV2 renders as
 # its editor is open (the framework's X11 libraries), seen by the loader.
 depends=$(dpkg-query -W -f='${Depends}' quillarex)
 echo "Depends: $depends"
-# A package named in Depends, alone or as one of alternatives.
-in_depends() { tr -d ' ' <<<"$depends" | tr ',|' '\n\n' | sed 's/(.*//' | grep -xFc "$1" >/dev/null; }
+# The packages Depends names, alternatives too, one a line.
+depends_packages() { tr -d ' ' <<<"$depends" | tr ',|' '\n\n' | sed 's/(.*//'; }
+in_depends() { depends_packages | grep -xFc "$1" >/dev/null; }
+# The binaries carry their own image codecs: no codec package may be needed,
+# and none of their symbols may be exported, where a host's own libpng or
+# libjpeg, or FreeType's libpng, would bind to them.
+codecs=$(depends_packages | grep '^libjpeg\|^libpng\|^libturbojpeg' || true)
+[ -z "$codecs" ] && ok "Depends names no codec package" || bad "Depends names $(paste -sd' ' <<<"$codecs")"
+for binary in "${binaries[@]}"; do
+    nm -D --defined-only "$work/deb-tree/$binary" |
+        awk -v b="$binary" '$3 ~ /^(png|jpeg)_/ && !n++ { first = $3 } END { if (n) print b " exports " n ", " first " first" }'
+done >"$work/exported"
+[ ! -s "$work/exported" ] && ok "no binary exports a png_ or jpeg_ symbol" || bad "$(paste -sd' ' "$work/exported")"
 owner() {
     local p
     for p in "$1" "$(readlink -f "$1")" "${1#/usr}" "/usr$1"; do
@@ -250,7 +262,7 @@ echo other >"$icons/other.png"
 HOME=$user bash "$unpacked/install.sh" >/dev/null && HOME=$user bash "$unpacked/install.sh" >/dev/null &&
     ok "install.sh, twice" || bad "install.sh"
 lv2_finds "$user" "$user/.lv2"
-"$host" render "$user/.vst3/Quillarex.vst3" "$vocal" "$work/home-vst3.wav" --program 2 >/dev/null
+"$host" render "$user/.vst3/Quillarex.vst3" "$vocal" "$work/home-vst3.wav" "${vst3_render_options[@]}" >/dev/null
 cmp -s "$work/build-vst3.wav" "$work/home-vst3.wav" && ok "~/.vst3 bundle renders as the build tree's" ||
     bad "~/.vst3 render differs"
 lv2render "$work/home-lv2.wav" -u LV2_PATH HOME="$user"
