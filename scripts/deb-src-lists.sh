@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the machine's apt sources as source-package entries, for a private
-# apt configuration that fetches Debian sources (scripts/build-windows.sh):
+# apt configuration that fetches Debian sources (scripts/debian-sources.sh):
 # each deb entry becomes a deb-src one with the same mirror, suites,
 # components and options, so the sources come from wherever, and through
 # whatever proxy, the machine gets its packages. It reads the files apt reads:
