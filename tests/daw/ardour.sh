@@ -83,12 +83,16 @@ cp "$vocal" "$work/vocal.wav"
 # setup exports a single track, and a run that dies on a signal is retried
 # from a copy of the session as it was before the run. Failed checks are
 # never retried.
+# The plug-in in Ardour's process opens an X display, the framework's
+# default :0 when none is set; a display of its own for each run keeps
+# another test's virtual display on :0, started and stopped meanwhile, from
+# taking Ardour down with it.
 runStage() {
     local stage=$1 attempt status
     for attempt in 1 2 3 4 5 6 7 8; do
         rm -rf "$work/before" && { [ ! -d "$work/quillarex" ] || cp -a "$work/quillarex" "$work/before"; }
         status=0
-        (cd "$work" && timeout 300 "$lua" "$here/ardour-session.lua" "$stage" "$work" "$work/vocal.wav" "$work/vocal-stereo.wav" "$vst3uid" "$uri") >"$work/$stage.log" 2>&1 || status=$?
+        (cd "$work" && xvfb-run -a -s "-screen 0 640x480x24" timeout 300 "$lua" "$here/ardour-session.lua" "$stage" "$work" "$work/vocal.wav" "$work/vocal-stereo.wav" "$vst3uid" "$uri") >"$work/$stage.log" 2>&1 || status=$?
         [ "$status" -ge 128 ] && [ "$status" -ne 137 ] && [ "$attempt" -lt 8 ] || break
         echo "  $stage: Ardour died on signal $((status - 128)), retrying"
         rm -rf "$work/quillarex" && { [ ! -d "$work/before" ] || mv "$work/before" "$work/quillarex"; }
