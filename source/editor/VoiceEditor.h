@@ -151,6 +151,9 @@ private:
     // Tick steps.
     void updateMeters();
     void updatePresetDisplay();
+    // What the preset display shows: a message for its few seconds, else the
+    // preset's name with the mark for changed settings.
+    juce::String presetDisplayText (const juce::String& modifiedMark) const;
     void broadcastModel();
     void synchroniseChoices();
 

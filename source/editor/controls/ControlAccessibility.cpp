@@ -13,7 +13,7 @@ public:
 
     double getCurrentValue() const override
     {
-        const auto* parameter = parameter_();
+        const auto* parameter = controlledParameter();
         return parameter != nullptr ? (double) parameter->getValue() : 0.0;
     }
 
@@ -27,7 +27,7 @@ public:
     // The host's own text and unit, with a plain minus sign: "-6.0 dB".
     juce::String getCurrentValueAsString() const override
     {
-        const auto* parameter = parameter_();
+        const auto* parameter = controlledParameter();
         if (parameter == nullptr)
             return {};
         auto text = parameter->getCurrentValueAsText();
@@ -38,20 +38,20 @@ public:
 
     void setValueAsString (const juce::String& text) override
     {
-        if (const auto* parameter = parameter_())
+        if (const auto* parameter = controlledParameter())
             setValue (parameter->getValueForText (text.upToLastOccurrenceOf (" " + parameter->getLabel(), false, false)));
     }
 
     AccessibleValueRange getRange() const override
     {
         // A knob steps as the arrow keys step it; a selector by one position.
-        const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter_());
+        const auto* choice = dynamic_cast<juce::AudioParameterChoice*> (controlledParameter());
         const auto options = choice != nullptr ? choice->choices.size() : 0;
         return { { 0.0, 1.0 }, options > 1 ? 1.0 / (options - 1) : (double) knobStep };
     }
 
 private:
-    juce::RangedAudioParameter* parameter_() const
+    juce::RangedAudioParameter* controlledParameter() const
     {
         auto* owner = control.findParentComponentOfClass<ParameterControlOwner>();
         return owner != nullptr ? owner->parameterOf (control) : nullptr;

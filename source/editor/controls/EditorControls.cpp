@@ -161,10 +161,7 @@ void VoiceEditor::addPresetControls()
     presetBox.setName ("factoryProgram");
     presetBox.setComponentID ("factoryProgram");
     presetBox.setTitle ("Preset library");
-    presetBox.spokenText = [this]
-    {
-        return presetMessageTicks > 0 ? presetMessage : library.name() + (library.modified() ? ", modified" : "");
-    };
+    presetBox.spokenText = [this] { return presetDisplayText (", modified"); };
     refreshPresets();
     presetBox.onChange = [this] { selectPreset (presetBox.getSelectedId()); };
     presetBox.setBounds (hardware::world (boxEntry["center"], boxEntry["size"]));

@@ -139,18 +139,16 @@ void VoiceEditor::openPresetDialog (const juce::String& title, const juce::File&
     });
 }
 
+juce::String VoiceEditor::presetDisplayText (const juce::String& modifiedMark) const
+{
+    return presetMessageTicks > 0 ? presetMessage : library.name() + (library.modified() ? modifiedMark : juce::String());
+}
+
 void VoiceEditor::updatePresetDisplay()
 {
-    juce::String text;
+    const auto text = presetDisplayText (" *");
     if (presetMessageTicks > 0)
-    {
-        text = presetMessage;
         --presetMessageTicks;
-    }
-    else
-    {
-        text = library.name() + (library.modified() ? " *" : "");
-    }
 
     if (presetBox.getText() != text)
         presetBox.setText (text, juce::dontSendNotification);
