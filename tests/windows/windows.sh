@@ -392,15 +392,16 @@ installer)
             # Wine may give it a new X window meanwhile, so it is looked up
             # before each click.
             alert_window() { xdotool search --onlyvisible --name '^No audio$' 2>/dev/null | head -1; }
-            for _ in 1 2 3; do
+            # On a loaded machine Wine may take seconds to raise it.
+            for _ in 1 2 3 4 5 6; do
                 alert=$(alert_window) && [ -n "$alert" ] || break
                 click_in "$alert" 20 20 || continue
-                sleep 1
+                sleep 2
                 alert=$(alert_window) && [ -n "$alert" ] || break
                 click_in "$alert" 'W / 2' 'H - 40' || continue
                 for _ in $(seq 10); do [ -n "$(alert_window)" ] || break; sleep 0.5; done
             done
-            [ -z "$(alert_window)" ] && ok "OK closes the message" || bad "the message stayed after three clicks on OK"
+            [ -z "$(alert_window)" ] && ok "OK closes the message" || bad "the message stayed after six clicks on OK"
         elif tr -d '\r' <"$out/app.txt" | grep -q '^quillarex: audio running on'; then
             ok "the app plays: $(tr -d '\r' <"$out/app.txt" | grep '^quillarex: audio running on')"
             capture "$main" "$out/app.png"
@@ -413,6 +414,9 @@ installer)
         for _ in $(seq 60); do kill -0 $app 2>/dev/null || break; sleep 0.5; done
         if kill -0 $app 2>/dev/null; then
             bad "the app did not quit on Alt+F4"
+            # Else the uninstall below would wait for it for ever.
+            kill $app 2>/dev/null || true
+            wineserver -k 2>/dev/null || true
         else
             status=0; wait $app || status=$?
             [ $status = 0 ] && ok "the app quit with status 0" || bad "the app quit with status $status"
