@@ -162,6 +162,11 @@ void withinTimeLimit (const char* what, const std::function<void()>& call)
         (*static_cast<Job*> (argument)->call)();
         return 0;
     }, &job, 0, nullptr);
+    if (thread == nullptr)
+    {
+        call();
+        return;
+    }
     if (WaitForSingleObject (thread, callTimeLimitMs) == WAIT_TIMEOUT)
     {
         std::printf ("failed: %s has not returned after %lu s\n", what, callTimeLimitMs / 1000);
