@@ -428,7 +428,7 @@ int act (const FlatApi& api, const Node& node, const std::string& action, double
         return 0;
     }
     std::printf ("failed: no action %s\n", action.c_str());
-    return 2;
+    return 1;
 }
 
 int run (Client& client, HWND window, const std::string& command, char* arguments[], int count)
