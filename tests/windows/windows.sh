@@ -9,6 +9,8 @@
 #   editor        the editor captured under Wine beside the Linux capture
 #   installer     the installer and the app it installs, in a Wine prefix of
 #                 its own: install, upgrade, render, the app's window, uninstall
+#   uia           a UI Automation client of its own reads and operates the
+#                 editor's window, compared with the record of what Wine answers
 #   *_tests       a GoogleTest suite of the Windows build, run under Wine (the
 #                 editor's, the accessibility table, on a virtual display)
 # Exits 77 (skipped) when there is no Windows build.
@@ -448,6 +450,47 @@ installer)
     # The prefix and the packages are large; the installer, the captures and
     # the renders stay.
     [ $fail = 0 ] && rm -rf "$WINEPREFIX" "$out/zip" "$old_setup" && find "$out/dist" -type f ! -name '*-setup.exe' -delete
+    ;;
+
+uia)
+    # The editor as a screen reader reaches it: a UI Automation client in a
+    # process of its own reads quillarex-host's window, the plug-in's editor
+    # inside it, and operates a control. Wine 8.0's UI Automation gets only
+    # part of the way (docs/accessibility.md); what it answers, every
+    # failing call with its HRESULT, is compared with the record of it.
+    client=$windows/tests/windows/quillarex-uia-client.exe
+    [ -f "$client" ] || { bad "no $client"; exit 1; }
+    expected=$here/ui-automation-wine-8.0.txt
+    # A display of its own, and a prefix of its own whose server starts
+    # with it (a Wine desktop started without one shows no windows).
+    exec 8>"$out/display"
+    Xvfb -displayfd 8 -screen 0 2000x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export WINEPREFIX=$windows/wine-uia
+    wineserver -k 2>/dev/null || true
+    trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -1 "$out/display")
+    wine_run cmd /c exit >/dev/null
+    # The editor stays open while the client reads it; a reader that hangs
+    # the host's message thread (as the walk does under Wine 8.0) ends with
+    # the server.
+    "$wine_sh" "$win_host" show "$win_bundle" --seconds 300 >"$out/host.txt" 2>&1 &
+    disown
+    # Each command's own output: Wine's messages go to a file of their own.
+    for command in windows "operate Quillarex invoke" walk; do
+        set -- $command
+        echo "== $command"
+        wine_run "$client" "$1" Quillarex "${@:2}" 2>>"$out/wine-messages.txt" || true
+    done >"$out/client.txt"
+    wineserver -k 2>/dev/null || true
+    cat "$out/client.txt"
+    if diff -u <(grep -v '^#' "$expected") "$out/client.txt" >"$out/difference.txt"; then
+        ok "UI Automation under $(/usr/lib/wine/wine64 --version) answers as recorded in $(basename "$expected")"
+    else
+        bad "UI Automation answers differently from $(basename "$expected"):"
+        cat "$out/difference.txt"
+    fi
     ;;
 
 *_tests)
