@@ -20,6 +20,7 @@ bool primaryDisplayIsDense()
 VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner),
+      history (SettingsHistory::of (owner)),
       photographDensity (primaryDisplayIsDense()),
       art ((int) owner.parameters.getRawParameterValue ("compMode")->load()),
       library (owner, VoicePresetLibrary::defaultFolder()),
@@ -55,6 +56,7 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     }
 
     addPresetControls();
+    addHeaderKeys();
     addMeterReadings();
     arrangeFocusOrder();
 
@@ -74,6 +76,9 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
 
 VoiceEditor::~VoiceEditor()
 {
+    // A press still held when the editor closes ends as a step here.
+    while (openUserSteps > 0)
+        endUserStep ({});
     stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
@@ -116,6 +121,7 @@ void VoiceEditor::timerCallback()
 {
     updateMeters();
     updatePresetDisplay();
+    updateHeaderKeys();
     broadcastModel();
     synchroniseChoices();
     readout.tick (juce::Time::getMillisecondCounterHiRes());

@@ -58,6 +58,10 @@ private:
 // The compiled-in layout document, parsed anew on each call.
 juce::var embeddedLayoutDocument();
 
+// The header's compare and history keys, placed by a document of their own
+// beside the layout document: an array of { id, label, center, size }.
+juce::var embeddedHeaderKeys();
+
 // The original file names of every image resource, largest data first.
 juce::StringArray artImageNames();
 

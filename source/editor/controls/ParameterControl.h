@@ -20,6 +20,11 @@ public:
     // Sets a control's parameter as one change gesture, so that a host
     // writing automation records it.
     virtual void setAsGesture (juce::RangedAudioParameter&, float normalisedValue) = 0;
+
+    // Around what the user does with a control, for the undo history: a
+    // press to its release, a wheel turn (those with one burst key join).
+    virtual void beginUserStep() = 0;
+    virtual void endUserStep (const juce::String& burstKey) = 0;
 };
 
 template <typename Control>
@@ -30,10 +35,17 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override
     {
+        auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>();
         if (! e.mods.isPopupMenu())
+        {
+            if (owner != nullptr)
+                owner->beginUserStep();
             Control::mouseDown (e);
-        else if (auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>())
+        }
+        else if (owner != nullptr)
+        {
             owner->showParameterMenu (*this);
+        }
     }
 
     // The button that opened the menu never drags or clicks the control.
@@ -45,8 +57,21 @@ public:
 
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (! e.mods.isPopupMenu())
-            Control::mouseUp (e);
+        if (e.mods.isPopupMenu())
+            return;
+        Control::mouseUp (e);
+        if (auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>())
+            owner->endUserStep ({});
+    }
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>();
+        if (owner != nullptr)
+            owner->beginUserStep();
+        Control::mouseWheelMove (e, wheel);
+        if (owner != nullptr)
+            owner->endUserStep (this->getComponentID() + " wheel");
     }
 
     bool keyPressed (const juce::KeyPress& key) override
