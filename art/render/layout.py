@@ -132,6 +132,8 @@ HEADER_KEYS = od([
     ("historyUndo", ("UNDO", (3.63, 4.02), (0.79, 0.4))),
     ("historyRedo", ("REDO", (4.52, 4.02), (0.79, 0.4))),
 ])
+# Their legends, printed like PRESET LIBRARY over each group of keys.
+HEADER_LEGENDS = [("COMPARE", (-4.64, 4.48)), ("HISTORY", (4.075, 4.48))]
 
 METERS = od([
     ("compReduction", ("needle", (-1.19, 1.5), (1.56, 0.76))),
@@ -412,7 +414,10 @@ def header_keys():
 
 def header_document():
     return od([("keys", [od([("id", name), ("label", label), ("center", list(center)), ("size", list(size))])
-                         for name, (label, center, size) in HEADER_KEYS.items()])])
+                         for name, (label, center, size) in HEADER_KEYS.items()]),
+               ("labels", [od([("text", text), ("center", list(center)), ("size", 0.105),
+                               ("align", "CENTER"), ("dark", False)])
+                           for text, center in HEADER_LEGENDS])])
 
 
 def write_header_document(path):

@@ -86,7 +86,9 @@ VoiceEditor::~VoiceEditor()
 
 void VoiceEditor::paintOverChildren (juce::Graphics& g)
 {
-    hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"), canvasTransform());
+    const auto compModel = (int) rawValue ("compMode"), bodyFreq = (int) rawValue ("bodyFreq");
+    hardware::paintLegendsAndScales (g, layout, compModel, bodyFreq, canvasTransform());
+    hardware::paintLegendsAndScales (g, headerPrint, compModel, bodyFreq, canvasTransform());
     paintFocusMark (g);
     readout.paint (g);
 }

@@ -131,6 +131,7 @@ public:
     juce::String presetMessage;
     int presetMessageTicks = 0;
     juce::var layout;
+    juce::var headerPrint; // the header keys' legends, printed like the layout's
     int lastModel = -1;
     float shownInputPeak = 0.0f, shownOutputPeak = 0.0f, shownCompReduction = 0.0f, shownDsReduction = 0.0f;
     int meterReadingTicks = 0;

@@ -21,8 +21,8 @@ struct Key
 std::vector<Key> headerKeys()
 {
     std::vector<Key> keys;
-    const auto document = hardware::embeddedHeaderKeys();
-    for (auto& entry : *document.getArray())
+    const auto document = hardware::embeddedHeaderDocument();
+    for (auto& entry : *document["keys"].getArray())
         keys.push_back ({ entry["id"].toString(), hardware::world (entry["center"], entry["size"]) });
     return keys;
 }
@@ -58,6 +58,17 @@ TEST (HeaderKeys, FiveKeysInTheHeaderClearOfEachOtherAndOfEveryControlOfTheLayou
         for (auto& [name, area] : others)
             EXPECT_FALSE (key.area.intersects (area)) << key.id << " / " << name;
         others.push_back ({ key.id, key.area });
+    }
+
+    // The legends print above their keys, clear of them, as PRESET LIBRARY does.
+    const auto legends = hardware::embeddedHeaderDocument()["labels"];
+    ASSERT_EQ (legends.size(), 2);
+    for (auto& legend : *legends.getArray())
+    {
+        const auto line = hardware::world (legend["center"], juce::Array<juce::var> { 3.0, (double) legend["size"] });
+        EXPECT_TRUE (header.contains (line)) << legend["text"].toString();
+        for (auto& key : keys)
+            EXPECT_LT (line.getBottom(), key.area.getY()) << legend["text"].toString() << " / " << key.id;
     }
 }
 

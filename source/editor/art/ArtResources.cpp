@@ -142,9 +142,9 @@ juce::var embeddedLayoutDocument()
     return parsedResource ("native-layout.json");
 }
 
-juce::var embeddedHeaderKeys()
+juce::var embeddedHeaderDocument()
 {
-    return parsedResource ("header-keys.json")["keys"];
+    return parsedResource ("header-keys.json");
 }
 
 juce::StringArray artImageNames()

@@ -59,8 +59,10 @@ private:
 juce::var embeddedLayoutDocument();
 
 // The header's compare and history keys, placed by a document of their own
-// beside the layout document: an array of { id, label, center, size }.
-juce::var embeddedHeaderKeys();
+// beside the layout document, parsed anew on each call: "keys", an array of
+// { id, label, center, size }, and "labels", their legends in the layout
+// document's form.
+juce::var embeddedHeaderDocument();
 
 // The original file names of every image resource, largest data first.
 juce::StringArray artImageNames();

@@ -227,8 +227,11 @@ void VoiceEditor::addHeaderKeys()
     };
     constexpr int compareGroup = 1000;
 
-    const auto document = hardware::embeddedHeaderKeys();
-    if (auto* keys = document.getArray())
+    const auto document = hardware::embeddedHeaderDocument();
+    headerPrint = new juce::DynamicObject();
+    headerPrint.getDynamicObject()->setProperty ("labels", document["labels"]);
+
+    if (auto* keys = document["keys"].getArray())
     {
         for (const auto& entry : *keys)
         {
