@@ -201,24 +201,19 @@ juce::String SettingsHistory::redoName()
     return canRedo() ? redoSteps.back().name : juce::String();
 }
 
-void SettingsHistory::undo()
-{
-    if (! canUndo() || openSteps > 0)
-        return;
-    auto step = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    takeBack (step, false);
-    redoSteps.push_back (std::move (step));
-}
+void SettingsHistory::undo() { moveStep (undoSteps, redoSteps, false); }
+void SettingsHistory::redo() { moveStep (redoSteps, undoSteps, true); }
 
-void SettingsHistory::redo()
+void SettingsHistory::moveStep (std::deque<Step>& from, std::deque<Step>& to, bool forward)
 {
-    if (! canRedo() || openSteps > 0)
+    // Nothing is taken back or done again while a user action is under way.
+    catchUpWithHost();
+    if (from.empty() || openSteps > 0)
         return;
-    auto step = std::move (redoSteps.back());
-    redoSteps.pop_back();
-    takeBack (step, true);
-    undoSteps.push_back (std::move (step));
+    auto step = std::move (from.back());
+    from.pop_back();
+    takeBack (step, forward);
+    to.push_back (std::move (step));
 }
 
 void SettingsHistory::takeBack (const Step& step, bool forward)

@@ -1,11 +1,73 @@
 #include "EditorTestSupport.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace editorTest;
+
+namespace
+{
+// A processor with its editor open on the screen, and the saved states of
+// some of its factory programs for a host to restore.
+struct OpenEditor
+{
+    explicit OpenEditor (std::initializer_list<int> programs)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        for (auto program : programs)
+        {
+            processor.setCurrentProgram (program);
+            processor.getStateInformation (states.emplace_back());
+        }
+        window.reset (processor.createEditorIfNeeded());
+        window->addToDesktop (0);
+        window->setVisible (true);
+    }
+
+    void restore (size_t state)
+    {
+        processor.setStateInformation (states[state].getData(), (int) states[state].getSize());
+    }
+
+    VoiceProcessor processor;
+    std::vector<juce::MemoryBlock> states;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+    VoiceEditor& editor() { return dynamic_cast<VoiceEditor&> (*window); }
+};
+
+// A host restoring the states in turn on a thread of its own, each round
+// followed by `alsoEachRound`, while `userTurn` runs on the message thread:
+// two seconds at least, and enough rounds however slowly a sanitizer build
+// runs. The number of rounds the host made.
+int whileTheHostRestores (OpenEditor& open, std::chrono::microseconds pause,
+                          const std::function<void (int round)>& alsoEachRound,
+                          const std::function<void (int turn)>& userTurn)
+{
+    std::atomic<bool> running { true };
+    std::atomic<int> rounds { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            open.restore ((size_t) i % open.states.size());
+            alsoEachRound (i);
+            rounds = i + 1;
+            std::this_thread::sleep_for (pause);
+        }
+    });
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int turn = 0; juce::Time::getMillisecondCounterHiRes() < start + 2000.0
+                       || (rounds < 200 && juce::Time::getMillisecondCounterHiRes() < start + 60000.0); ++turn)
+        userTurn (turn);
+    running = false;
+    host.join();
+    return rounds;
+}
+} // namespace
 
 // Hosts restore states on threads of their own (loading a project, undo,
 // preset managers) while the editor is open and ticking on the message
@@ -14,52 +76,24 @@ using namespace editorTest;
 // any art decoded into the framework's image cache off the message thread.
 TEST (EditorConcurrentState, HostThreadRestoresStatesAndChangesProgramsWhileTheEditorTicks)
 {
-    VoiceProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-
-    std::array<juce::MemoryBlock, 4> programStates;
-    for (int i = 0; i < (int) programStates.size(); ++i)
-    {
-        processor.setCurrentProgram (i);
-        processor.getStateInformation (programStates[(size_t) i]);
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto& voiceEditor = dynamic_cast<VoiceEditor&> (*editor);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    std::atomic<bool> running { true };
-    std::atomic<int> rounds { 0 };
-    std::thread host ([&]
-    {
-        for (int i = 0; running; ++i)
-        {
-            const auto& state = programStates[(size_t) i % programStates.size()];
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-            processor.setCurrentProgram ((i + 1) % processor.getNumPrograms());
-            rounds = i + 1;
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
-        }
-    });
+    OpenEditor open ({ 0, 1, 2, 3 });
+    auto& processor = open.processor;
 
     // The timer ticks at 30 Hz; ticking between messages as well makes a
-    // read that overlaps a restore likely within a few seconds. Two seconds
-    // at least, and enough rounds however slowly a sanitizer build runs.
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (juce::Time::getMillisecondCounterHiRes() < start + 2000.0
-           || (rounds < 200 && juce::Time::getMillisecondCounterHiRes() < start + 60000.0))
-    {
-        pumpMessages (1);
-        voiceEditor.timerCallback();
-    }
-    running = false;
-    host.join();
+    // read that overlaps a restore likely within a few seconds.
+    const auto rounds = whileTheHostRestores (
+        open, std::chrono::microseconds (300),
+        [&] (int round) { processor.setCurrentProgram ((round + 1) % processor.getNumPrograms()); },
+        [&] (int)
+        {
+            pumpMessages (1);
+            open.editor().timerCallback();
+        });
 
     // The display then shows the program the host chose last, unmodified.
-    voiceEditor.timerCallback();
-    EXPECT_GE (rounds.load(), 200);
-    EXPECT_EQ (voiceEditor.presetBox.getText(), processor.getProgramName (rounds % processor.getNumPrograms()));
+    open.editor().timerCallback();
+    EXPECT_GE (rounds, 200);
+    EXPECT_EQ (open.editor().presetBox.getText(), processor.getProgramName (rounds % processor.getNumPrograms()));
 }
 
 // The compare slots and the history live on the message thread, while a host
@@ -68,63 +102,34 @@ TEST (EditorConcurrentState, HostThreadRestoresStatesAndChangesProgramsWhileTheE
 // ThreadSanitizer this fails on any access of theirs that races a restore.
 TEST (EditorConcurrentState, HostThreadRestoresStatesWhileTheUserUndoesAndSwitchesSlots)
 {
-    VoiceProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-
-    std::array<juce::MemoryBlock, 3> states;
-    for (int i = 0; i < (int) states.size(); ++i)
+    OpenEditor open ({ 1, 2, 3 });
+    auto& editor = open.editor();
+    const auto press = [&editor] (const char* id)
     {
-        processor.setCurrentProgram (i + 1);
-        processor.getStateInformation (states[(size_t) i]);
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto& voiceEditor = dynamic_cast<VoiceEditor&> (*editor);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-
-    std::atomic<bool> running { true };
-    std::atomic<int> rounds { 0 };
-    std::thread host ([&]
-    {
-        for (int i = 0; running; ++i)
-        {
-            const auto& state = states[(size_t) i % states.size()];
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-            rounds = i + 1;
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
-
-    const auto press = [&voiceEditor] (const char* id)
-    {
-        for (auto& key : voiceEditor.headerKeys)
+        for (auto& key : editor.headerKeys)
             if (key->getComponentID() == id)
                 key->onClick();
     };
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    for (int i = 0; juce::Time::getMillisecondCounterHiRes() < start + 2000.0
-                    || (rounds < 200 && juce::Time::getMillisecondCounterHiRes() < start + 60000.0); ++i)
+
+    const auto rounds = whileTheHostRestores (open, std::chrono::microseconds (500), [] (int) {}, [&] (int turn)
     {
-        // A user's step, then the keys: A, B, copy, undo, redo.
-        voiceEditor.setAsGesture (*processor.parameters.getParameter ("drive"), (float) (i % 10) / 10.0f);
-        press (i % 2 == 0 ? "compareB" : "compareA");
-        if (i % 5 == 0)
+        // A user's step, then the keys: A or B, copy, undo, redo.
+        editor.setAsGesture (*open.processor.parameters.getParameter ("drive"), (float) (turn % 10) / 10.0f);
+        press (turn % 2 == 0 ? "compareB" : "compareA");
+        if (turn % 5 == 0)
             press ("compareCopy");
         press ("historyUndo");
-        if (i % 3 == 0)
+        if (turn % 3 == 0)
             press ("historyRedo");
         pumpMessages (1);
-    }
-    running = false;
-    host.join();
+    });
 
     // After a last restore nothing is left to take back, and the restored settings are A.
-    processor.setStateInformation (states[0].getData(), (int) states[0].getSize());
-    voiceEditor.timerCallback();
-    EXPECT_GE (rounds.load(), 200);
-    EXPECT_FALSE (voiceEditor.history.canUndo());
-    EXPECT_FALSE (voiceEditor.history.canRedo());
-    EXPECT_EQ (voiceEditor.history.activeSlot(), SettingsHistory::Slot::a);
-    EXPECT_EQ (voiceEditor.presetBox.getText(), processor.getProgramName (1));
+    open.restore (0);
+    editor.timerCallback();
+    EXPECT_GE (rounds, 200);
+    EXPECT_FALSE (editor.history.canUndo());
+    EXPECT_FALSE (editor.history.canRedo());
+    EXPECT_EQ (editor.history.activeSlot(), SettingsHistory::Slot::a);
+    EXPECT_EQ (editor.presetBox.getText(), open.processor.getProgramName (1));
 }
