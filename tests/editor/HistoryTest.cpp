@@ -215,4 +215,12 @@ TEST_F (History, TheKeysReadAsWhatTheyDoWithTheirState)
     editor->timerCallback();
     EXPECT_EQ (editor->history.activeSlot(), SettingsHistory::Slot::a);
     EXPECT_EQ (key ("historyRedo").getDescription(), "Switch to B");
+
+    // From the keyboard: Space or Return on the focused key presses it.
+    EXPECT_TRUE (static_cast<juce::Component&> (key ("historyRedo")).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    pumpMessages (20);
+    EXPECT_EQ (editor->history.activeSlot(), SettingsHistory::Slot::b);
+    EXPECT_TRUE (static_cast<juce::Component&> (key ("compareA")).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    pumpMessages (20);
+    EXPECT_EQ (editor->history.activeSlot(), SettingsHistory::Slot::a);
 }

@@ -178,7 +178,7 @@ void VoiceEditor::addPresetControls()
     for (const auto& [id, title] : presetActions)
     {
         const auto& entry = actions[id];
-        auto button = std::make_unique<juce::TextButton> (entry["label"].toString());
+        auto button = std::make_unique<PanelKey> (entry["label"].toString());
         const juce::String action (id);
         button->setName (action);
         button->setTitle (title);
@@ -236,7 +236,7 @@ void VoiceEditor::addHeaderKeys()
         for (const auto& entry : *keys)
         {
             const auto id = entry["id"].toString();
-            auto key = std::make_unique<juce::TextButton> (entry["label"].toString());
+            auto key = std::make_unique<PanelKey> (entry["label"].toString());
             key->setName (id);
             key->setComponentID (id);
             key->setTitle (titles.count (id) > 0 ? titles.at (id) : id);

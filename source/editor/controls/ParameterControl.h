@@ -103,3 +103,22 @@ public:
         return makeParameterSliderHandler (*this);
     }
 };
+
+// A key of the panel that acts rather than moves a parameter (NEW, SAVE,
+// the compare and history keys): Space presses it from the keyboard, as it
+// presses the parameters' keys, and so does Return.
+class PanelKey : public juce::TextButton
+{
+public:
+    using juce::TextButton::TextButton;
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (key == juce::KeyPress (juce::KeyPress::spaceKey) || key == juce::KeyPress (juce::KeyPress::returnKey))
+        {
+            triggerClick();
+            return true;
+        }
+        return juce::TextButton::keyPressed (key);
+    }
+};
