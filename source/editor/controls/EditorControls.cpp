@@ -278,13 +278,14 @@ void VoiceEditor::updateHeaderKeys()
         a->setToggleState (onA, juce::dontSendNotification);
     if (auto* b = headerKey ("compareB"))
         b->setToggleState (! onA, juce::dontSendNotification);
-    if (auto* copy = headerKey ("compareCopy"))
-        copy->setTitle (onA ? "Copy A to B" : "Copy B to A");
+    const juce::String copyTitle (onA ? "Copy A to B" : "Copy B to A");
+    if (auto* copy = headerKey ("compareCopy"); copy != nullptr && copy->getTitle() != copyTitle)
+        copy->setTitle (copyTitle);
 
     // A key that cannot act keeps its legend unlit, and its description says
     // so. It stays enabled: the framework leaves disabled controls out of
     // the accessibility tree, and a screen reader should still find it.
-    const auto showAction = [this] (juce::TextButton* key, bool possible, const juce::String& what)
+    const auto showAction = [] (juce::TextButton* key, bool possible, const juce::String& what)
     {
         if (key == nullptr)
             return;

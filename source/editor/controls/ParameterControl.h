@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 // What every control that moves a parameter shares, whatever it looks like:
 // a right-click asks for the parameter's menu instead of moving the control,
 // and keys go to the editor's keyboard handling before the framework's own.
@@ -38,7 +40,7 @@ public:
         auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>();
         if (! e.mods.isPopupMenu())
         {
-            if (owner != nullptr)
+            if (owner != nullptr && ! std::exchange (userStepOpen, true))
                 owner->beginUserStep();
             Control::mouseDown (e);
         }
@@ -55,13 +57,15 @@ public:
             Control::mouseDrag (e);
     }
 
+    // The step a press began ends with its release, whatever buttons the
+    // release reports.
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (e.mods.isPopupMenu())
-            return;
-        Control::mouseUp (e);
-        if (auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>())
-            owner->endUserStep ({});
+        if (! e.mods.isPopupMenu())
+            Control::mouseUp (e);
+        if (std::exchange (userStepOpen, false))
+            if (auto* owner = this->template findParentComponentOfClass<ParameterControlOwner>())
+                owner->endUserStep ({});
     }
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
@@ -81,6 +85,9 @@ public:
                 return true;
         return Control::keyPressed (key);
     }
+
+private:
+    bool userStepOpen = false;
 };
 
 // One arrow-key step of a knob, as a share of its travel; Shift is finer.
