@@ -64,8 +64,15 @@ void SettingsHistory::apply (const Settings& settings)
     for (size_t i = 0; i < settings.values.size() && i < (size_t) parameters.size(); ++i)
         if (parameters[(int) i]->getValue() != settings.values[i])
             setInGesture (*parameters[(int) i], settings.values[i]);
-    processor.currentProgram = settings.program;
     processor.setPresetIdentity (settings.identity);
+    showProgram (settings.program);
+}
+
+// The program the state records, and the host's display of it.
+void SettingsHistory::showProgram (int program)
+{
+    if (processor.currentProgram.exchange (program) != program)
+        processor.updateHostDisplay();
 }
 
 void SettingsHistory::catchUpWithHost()
@@ -227,7 +234,7 @@ void SettingsHistory::takeBack (const Step& step, bool forward)
     // mark follows the values.
     if (! same (step.identityBefore, step.identityAfter))
         processor.setPresetIdentity (forward ? step.identityAfter : step.identityBefore);
-    processor.currentProgram = forward ? step.programAfter : step.programBefore;
+    showProgram (forward ? step.programAfter : step.programBefore);
 
     comparison = forward ? step.comparisonAfter : step.comparisonBefore;
 }

@@ -104,6 +104,7 @@ private:
 
     Settings current() const;
     void apply (const Settings&);
+    void showProgram (int program);
     void moveStep (std::deque<Step>& from, std::deque<Step>& to, bool forward);
     void takeBack (const Step&, bool forward);
     Step stepBetween (const Settings& before, const Comparison& comparisonBefore) const;
