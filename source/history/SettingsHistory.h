@@ -13,8 +13,10 @@
 //
 // A step is whatever changed between the start and the end of one user
 // action: the values it moved, the preset identity, the compare slots.
-// Automation and program changes from the host come between steps and are
-// never part of one; a host's state restore starts everything over.
+// Automation and program changes from the host are no steps of their own
+// (one that lands during a user action, such as a knob held while another
+// parameter plays, becomes part of it); a host's state restore starts
+// everything over.
 class SettingsHistory : public ProcessorCompanion
 {
 public:
