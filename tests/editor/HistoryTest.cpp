@@ -54,6 +54,20 @@ struct History : EditorFixture
         control->mouseWheelMove (mouseEvent (*control, {}, {}), notch);
     }
 
+    // A second click as the framework delivers it: the press, the double
+    // click, the release; with Alt, a single click.
+    void resetClick (const char* id, bool doubleClick)
+    {
+        auto* control = find<juce::Component> (id);
+        const auto centre = control->getLocalBounds().getCentre().toFloat();
+        const auto modifiers = doubleClick ? juce::ModifierKeys() : juce::ModifierKeys (juce::ModifierKeys::altModifier);
+        const auto event = mouseEvent (*control, centre, centre, modifiers, doubleClick ? 2 : 1);
+        control->mouseDown (event);
+        if (doubleClick)
+            control->mouseDoubleClick (event);
+        control->mouseUp (event);
+    }
+
     bool press (const char* id, juce::KeyPress key) { return find<juce::Component> (id)->keyPressed (key); }
 
     juce::TextButton& key (const char* id) { return *find<juce::TextButton> (id); }
@@ -76,6 +90,8 @@ TEST_F (History, EachUserActionIsOneStepUndoneAndRedoneAcrossReopeningTheEditor)
         { "a burst of wheel steps", [&] { wheel ("tape"); wheel ("tape"); wheel ("tape"); }, "Tape amount" },
         { "a keyboard step", [&] { press ("comp", juce::KeyPress (juce::KeyPress::upKey)); }, "Compression" },
         { "a reset", [&] { press ("hpf", juce::KeyPress (juce::KeyPress::homeKey)); }, "High-pass", [&] { setPlain ("hpf", 200.0f); } },
+        { "a double-click reset", [&] { resetClick ("output", true); }, "Output trim", [&] { setPlain ("output", -9.0f); } },
+        { "an Alt-click reset", [&] { resetClick ("dsFreq", false); }, "Sibilance frequency", [&] { setPlain ("dsFreq", 8000.0f); } },
         { "a selector's key", [&] { click ("compModeOption1"); }, "Compressor mode" },
         { "a selector's dial", [&] { press ("topFreqDial", juce::KeyPress (juce::KeyPress::downKey)); }, "Top frequency" },
         { "a switch", [&] { click ("tapeOn"); }, "Tape enabled" },
