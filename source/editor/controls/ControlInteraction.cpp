@@ -59,7 +59,7 @@ public:
     juce::String title (int section) const
     {
         if (section == 0)
-            return "Presets";
+            return "Presets, compare and history";
         if (section == count() - 1)
             return "Input and output";
         static const std::map<juce::String, juce::String> moduleNames {
