@@ -51,7 +51,7 @@ struct GestureWatch : juce::AudioProcessorListener
     int changes = 0, outsideGesture = 0;
 };
 
-struct HistoryFixture : testing::Test
+struct UndoHistory : testing::Test
 {
     VoiceProcessor processor;
     SettingsHistory& history = SettingsHistory::of (processor);
@@ -59,14 +59,14 @@ struct HistoryFixture : testing::Test
     VoicePresetLibrary library { processor, folder };
     double now = 0.0;
 
-    HistoryFixture() { history.clock = [this] { return now; }; }
-    ~HistoryFixture() override { folder.deleteRecursively(); }
+    UndoHistory() { history.clock = [this] { return now; }; }
+    ~UndoHistory() override { folder.deleteRecursively(); }
 
     void set (const char* id, float plain) { history.record ([&] { processor.set (id, plain); }); }
 };
 } // namespace
 
-TEST_F (HistoryFixture, TheHistoryBelongsToTheProcessorAndIsMadeOnce)
+TEST_F (UndoHistory, TheHistoryBelongsToTheProcessorAndIsMadeOnce)
 {
     EXPECT_EQ (&SettingsHistory::of (processor), &history);
     EXPECT_EQ (processor.companion.get(), &history);
@@ -77,7 +77,7 @@ TEST_F (HistoryFixture, TheHistoryBelongsToTheProcessorAndIsMadeOnce)
 
 // Each user action is one step that undo takes back whole, with its preset
 // identity, and redo does again.
-TEST_F (HistoryFixture, EachKindOfActionIsOneStepThatUndoAndRedoTakeWhole)
+TEST_F (UndoHistory, EachKindOfActionIsOneStepThatUndoAndRedoTakeWhole)
 {
     const auto presetFile = folder.getChildFile ("Bright.qxpreset");
     processor.set ("air", 250.0f);
@@ -127,7 +127,7 @@ TEST_F (HistoryFixture, EachKindOfActionIsOneStepThatUndoAndRedoTakeWhole)
     }
 }
 
-TEST_F (HistoryFixture, TheHostsAutomationAndProgramChangesAreNoSteps)
+TEST_F (UndoHistory, TheHostsAutomationAndProgramChangesAreNoSteps)
 {
     set ("drive", 60.0f);
     processor.set ("comp", 80.0f);  // automation: between steps
@@ -142,7 +142,7 @@ TEST_F (HistoryFixture, TheHostsAutomationAndProgramChangesAreNoSteps)
     EXPECT_FALSE (history.canUndo());
 }
 
-TEST_F (HistoryFixture, AHostsRestoreClearsTheHistoryAndStartsTheComparisonOver)
+TEST_F (UndoHistory, AHostsRestoreClearsTheHistoryAndStartsTheComparisonOver)
 {
     processor.set ("output", -6.0f);
     const auto session = savedState (processor);
@@ -175,7 +175,7 @@ TEST_F (HistoryFixture, AHostsRestoreClearsTheHistoryAndStartsTheComparisonOver)
     EXPECT_TRUE (history.canUndo());
 }
 
-TEST_F (HistoryFixture, WheelStepsOnOneControlJoinUntilAPause)
+TEST_F (UndoHistory, WheelStepsOnOneControlJoinUntilAPause)
 {
     const auto wheel = [this] (const char* id, float plain)
     {
@@ -198,7 +198,7 @@ TEST_F (HistoryFixture, WheelStepsOnOneControlJoinUntilAPause)
     EXPECT_FALSE (history.canUndo());
 }
 
-TEST_F (HistoryFixture, TheHistoryKeepsTheLatestHundredStepsAndANewStepEndsRedo)
+TEST_F (UndoHistory, TheHistoryKeepsTheLatestHundredStepsAndANewStepEndsRedo)
 {
     for (int i = 0; i < SettingsHistory::maximumSteps + 20; ++i)
         set ("hpf", (float) (i + 1));
@@ -220,7 +220,7 @@ TEST_F (HistoryFixture, TheHistoryKeepsTheLatestHundredStepsAndANewStepEndsRedo)
 
 // Switching sets every parameter that differs inside its own gesture, and
 // each slot keeps the identity it came from, modified mark and all.
-TEST_F (HistoryFixture, SwitchingSlotsMovesEveryDifferingParameterInAGestureAndKeepsEachSlotsPreset)
+TEST_F (UndoHistory, SwitchingSlotsMovesEveryDifferingParameterInAGestureAndKeepsEachSlotsPreset)
 {
     processor.setCurrentProgram (1);
     processor.set ("drive", 20.0f); // Clean Detail, modified
@@ -252,7 +252,7 @@ TEST_F (HistoryFixture, SwitchingSlotsMovesEveryDifferingParameterInAGestureAndK
 
 // Nothing of the slots or the history is in the saved state: round trips
 // through the slots and the history change none of its bytes.
-TEST_F (HistoryFixture, RoundTripsThroughTheSlotsAndTheHistoryLeaveTheSavedStateByteForByte)
+TEST_F (UndoHistory, RoundTripsThroughTheSlotsAndTheHistoryLeaveTheSavedStateByteForByte)
 {
     processor.setCurrentProgram (2);
     processor.set ("air", 120.0f);
