@@ -6,12 +6,13 @@
 #     build     compile the plug-in, the app, the tools and the tests, and the
 #               image codecs they carry from Debian's sources
 #     demo      render and draw the demo and the sound pictures
+#     art       render the hardware art (art/render/render.py)
 #     test      run the tests: real hosts, sound servers, X11, sanitizers
 #     package   make the release files
 #     windows   the Windows cross build and its checks under Wine
 set -euo pipefail
 
-names="build demo test package windows"
+names="build demo art test package windows"
 declare -A groups=(
     [build]="cmake g++ make pkg-config ccache
              juce-modules-source
@@ -20,6 +21,7 @@ declare -A groups=(
              libgtest-dev libbenchmark-dev libjack-jackd2-dev
              dpkg-dev nasm"
     [demo]="python3 python3-matplotlib lv2file alsa-utils"
+    [art]="povray imagemagick libjpeg-turbo-progs python3"
     [test]="clang libclang-rt-14-dev
             xvfb xauth xdotool imagemagick
             valgrind python3

@@ -8,7 +8,9 @@
 #                                 the editor, a state restored on a host's
 #                                 thread while messages and automation run, and
 #                                 states and programs changed on a host's thread
-#                                 while the editor is open and ticking
+#                                 while the editor is open and ticking, and
+#                                 states restored there while the user undoes
+#                                 and switches compare slots
 #   scripts/sanitize.sh asan      AddressSanitizer + UndefinedBehaviorSanitizer,
 #                                 build-asan: the unit, host and stress tests
 #   scripts/sanitize.sh valgrind  memcheck on a short render through the default

@@ -23,6 +23,7 @@ global_settings {
 #ifndef (TurnId)     #declare TurnId = "";    #end
 #ifndef (LitToggles) #declare LitToggles = ""; #end
 #ifndef (LitKeys)    #declare LitKeys = "";   #end
+#ifndef (HeaderKeys) #declare HeaderKeys = 0; #end
 
 #declare PanelZ = -0.04;   // face of the plates
 

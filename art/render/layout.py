@@ -121,6 +121,20 @@ ACTIONS = od([
     ("presetLoad", ("LOAD", (0.94, 3.48), (0.79, 0.4))),
 ])
 
+# The header's compare and history keys. They came after the layout document,
+# whose schema and counts are fixed, so they are placed by a document of their
+# own (header-keys.json) and rendered only in jobs of their own: the faceplate
+# photograph stays as it was, and each key's art carries its opening.
+HEADER_KEYS = od([
+    ("compareA",    ("A", (-5.42, 4.02), (0.45, 0.4))),
+    ("compareB",    ("B", (-4.87, 4.02), (0.45, 0.4))),
+    ("compareCopy", ("COPY", (-4.03, 4.02), (0.79, 0.4))),
+    ("historyUndo", ("UNDO", (3.63, 4.02), (0.79, 0.4))),
+    ("historyRedo", ("REDO", (4.52, 4.02), (0.79, 0.4))),
+])
+# Their legends, printed like PRESET LIBRARY over each group of keys.
+HEADER_LEGENDS = [("COMPARE", (-4.64, 4.48)), ("HISTORY", (4.075, 4.48))]
+
 METERS = od([
     ("compReduction", ("needle", (-1.19, 1.5), (1.56, 0.76))),
     ("dsReduction",   ("ladder", (4.61, 0.64), (0.07, 0.72))),
@@ -393,6 +407,25 @@ def push_keys():
     return keys
 
 
+def header_keys():
+    """The header keys: art name to canvas rectangle."""
+    return od((name, world(center, size)) for name, (_, center, size) in HEADER_KEYS.items())
+
+
+def header_document():
+    return od([("keys", [od([("id", name), ("label", label), ("center", list(center)), ("size", list(size))])
+                         for name, (label, center, size) in HEADER_KEYS.items()]),
+               ("labels", [od([("text", text), ("center", list(center)), ("size", 0.105),
+                               ("align", "CENTER"), ("dark", False)])
+                           for text, center in HEADER_LEGENDS])])
+
+
+def write_header_document(path):
+    text = json.dumps(header_document(), indent=1, ensure_ascii=True) + "\n"
+    with open(path, "w", encoding="ascii", newline="\n") as out:
+        out.write(text)
+
+
 def write_document(path):
     text = json.dumps(document(), indent=1, ensure_ascii=True) + "\n"
     with open(path, "w", encoding="ascii", newline="\n") as out:
@@ -405,3 +438,4 @@ if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "native-layout.json")
     write_document(target)
+    write_header_document(os.path.join(os.path.dirname(target), "header-keys.json"))

@@ -13,6 +13,8 @@ for pixel. Renders are cached in the build folder by a hash of their inputs.
 --samples N renders N x N samples per image pixel, averaged in linear light;
 the committed set uses the default, 2. Use 1 to iterate.
 --scale S (< 1) renders a low-resolution faceplate preview only.
+--only PATTERN runs the jobs whose names contain it, and writes the
+resources made from those jobs alone (the header keys' art).
 """
 
 import argparse
@@ -60,6 +62,11 @@ def geometry_inc():
         out.append("    KeyHole(%s, %s)\n" % (vec(*center), vec(*size)))
     for center, size in window_rects():
         out.append("    WindowHole(%s, %s)\n" % (vec(*center), vec(*size)))
+    out.append("    #if (HeaderKeys)\n")
+    for name, (x, y, w, h) in L.header_keys().items():
+        center, size = canvas_rect_to_layout(x, y, w, h)
+        out.append("    KeyHole(%s, %s)\n" % (vec(*center), vec(*size)))
+    out.append("    #end\n")
     out.append("}\n")
     # the chassis with the rack-ear slots
     out.append("Chassis(union {\n")
@@ -98,6 +105,11 @@ def geometry_inc():
     for name, (x, y, w, h) in L.push_keys().items():
         center, size = canvas_rect_to_layout(x, y, w, h)
         out.append('PushKey(%s, %s, IsLit(LitKeys, "%s"))\n' % (vec(*center), vec(*size), name))
+    out.append("#if (HeaderKeys)\n")
+    for name, (x, y, w, h) in L.header_keys().items():
+        center, size = canvas_rect_to_layout(x, y, w, h)
+        out.append('PushKey(%s, %s, IsLit(LitKeys, "%s"))\n' % (vec(*center), vec(*size), name))
+    out.append("#end\n")
 
     # the preset display and the meter windows, then the unlit segments
     # where the editor lights them
@@ -146,16 +158,20 @@ def window_lips():
 class Job:
     """One POV-Ray run over an image-pixel box, optionally 61 frames."""
 
-    def __init__(self, name, box, opto=0, turn="", lit_toggles="", lit_keys="", frames=False):
+    def __init__(self, name, box, opto=0, turn="", lit_toggles="", lit_keys="", frames=False, header_keys=0):
         self.name, self.box, self.opto, self.turn = name, box, opto, turn
         self.lit_toggles, self.lit_keys, self.frames = lit_toggles, lit_keys, frames
+        self.header_keys = header_keys
 
     def header(self):
         x, y, w, h = self.box
         cx = -8.9 + (x + w / 2) * PIXEL
         cy = 5.696 - (y + h / 2) * PIXEL
         turn_angle = "clock * 4.7 - 2.35" if self.frames else "0"
-        return (
+        # Only the header keys' own jobs declare them, so that every other
+        # job's scene text, and so its cache key, stays as it was.
+        header_keys = "#declare HeaderKeys = 1;\n" if self.header_keys else ""
+        return header_keys + (
             '#declare Opto = %d;\n#declare TurnId = "%s";\n#declare TurnAngle = %s;\n'
             '#declare LitToggles = "%s";\n#declare LitKeys = "%s";\n'
             'camera { orthographic location <%.9f, %.9f, -60> direction z\n'
@@ -269,6 +285,16 @@ def art_set():
             jobs.append(Job(stem + "_lit", box, opto=opto, lit_keys=name))
             recipes.append((stem + "_on.png", "crop", (box, stem + "_lit", opto)))
             recipes.append((stem + "_off.png", "crop", (box, None, opto)))
+
+    # The header keys are not in the faceplate photograph: both states are
+    # rendered, each with the key in its opening.
+    for name, rect in L.header_keys().items():
+        box = image_rect(rect, grow=1)
+        stem = "push_" + name
+        jobs.append(Job(stem + "_lit", box, lit_keys=name, header_keys=1))
+        jobs.append(Job(stem + "_unlit", box, header_keys=1))
+        recipes.append((stem + "_on.png", "crop", (box, stem + "_lit", 0)))
+        recipes.append((stem + "_off.png", "crop", (box, stem + "_unlit", 0)))
     return jobs, recipes
 
 
@@ -297,10 +323,11 @@ def add_restart_markers(path, width):
     os.replace(rewritten, path)
 
 
-def assemble(recipes, folder, out):
+def assemble(recipes, folder, out, photographs=True):
     jpeg = ["-strip", "-sampling-factor", "1x1", "-quality", "95", "-define", "jpeg:dct-method=float"]
-    subprocess.run(["convert", os.path.join(folder, "faceplate.png")] + jpeg + [os.path.join(out, "faceplate.jpg")], check=True)
-    subprocess.run(["convert", os.path.join(folder, "opto_panel.png")] + jpeg + [os.path.join(out, "comp_opto.jpg")], check=True)
+    if photographs:
+        subprocess.run(["convert", os.path.join(folder, "faceplate.png")] + jpeg + [os.path.join(out, "faceplate.jpg")], check=True)
+        subprocess.run(["convert", os.path.join(folder, "opto_panel.png")] + jpeg + [os.path.join(out, "comp_opto.jpg")], check=True)
     for file_name, kind, details in recipes:
         target = os.path.join(out, file_name)
         if kind == "strip":
@@ -342,6 +369,7 @@ def main():
     folder = os.path.abspath(options.build)
     os.makedirs(folder, exist_ok=True)
     L.write_document(os.path.join(options.out, "native-layout.json"))
+    L.write_header_document(os.path.join(options.out, "header-keys.json"))
     with open(os.path.join(folder, "geometry.inc"), "w") as out:
         out.write(geometry_inc())
     scene_hash = hashlib.sha1(open(os.path.join(HERE, "front.pov"), "rb").read()
@@ -370,6 +398,11 @@ def main():
             name, seconds, cached = future.result()
             print("%-28s %s" % (name, "cached" if cached else "%.1f s" % seconds), flush=True)
     if options.only:
+        # Only the resources made from nothing but the jobs just run: the
+        # header keys ("--only push_compare", "--only push_history").
+        own = {j.name for j in jobs}
+        recipes = [r for r in recipes if r[1] == "crop" and r[2][1] in own and options.only in r[0]]
+        assemble(recipes, folder, options.out, photographs=False)
         return
     assemble(recipes, folder, options.out)
     used = resource.getrusage(resource.RUSAGE_CHILDREN)

@@ -20,6 +20,7 @@ bool primaryDisplayIsDense()
 VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     : juce::AudioProcessorEditor (owner),
       processor (owner),
+      history (SettingsHistory::of (owner)),
       photographDensity (primaryDisplayIsDense()),
       art ((int) owner.parameters.getRawParameterValue ("compMode")->load()),
       library (owner, VoicePresetLibrary::defaultFolder()),
@@ -55,6 +56,7 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     }
 
     addPresetControls();
+    addHeaderKeys();
     addMeterReadings();
     arrangeFocusOrder();
 
@@ -74,6 +76,9 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
 
 VoiceEditor::~VoiceEditor()
 {
+    // A press still held when the editor closes ends as a step here.
+    while (openUserSteps > 0)
+        endUserStep ({});
     stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     setLookAndFeel (nullptr);
@@ -81,7 +86,9 @@ VoiceEditor::~VoiceEditor()
 
 void VoiceEditor::paintOverChildren (juce::Graphics& g)
 {
-    hardware::paintLegendsAndScales (g, layout, (int) rawValue ("compMode"), (int) rawValue ("bodyFreq"), canvasTransform());
+    const auto compModel = (int) rawValue ("compMode"), bodyFreq = (int) rawValue ("bodyFreq");
+    hardware::paintLegendsAndScales (g, layout, compModel, bodyFreq, canvasTransform());
+    hardware::paintLegendsAndScales (g, headerPrint, compModel, bodyFreq, canvasTransform());
     paintFocusMark (g);
     readout.paint (g);
 }
@@ -116,6 +123,7 @@ void VoiceEditor::timerCallback()
 {
     updateMeters();
     updatePresetDisplay();
+    updateHeaderKeys();
     broadcastModel();
     synchroniseChoices();
     readout.tick (juce::Time::getMillisecondCounterHiRes());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../history/SettingsHistory.h"
 #include "../presets/VoicePresetLibrary.h"
 #include "../processor/VoiceProcessor.h"
 #include "art/ArtPreloader.h"
@@ -47,13 +48,17 @@ public:
     // Keys on a focused control: arrows step, Space switches, Home resets.
     bool controlKeyPressed (juce::Component& control, const juce::KeyPress&) override;
 
-    // Tab and Shift+Tab move the focus through the controls in panel order.
+    // Tab and Shift+Tab move the focus through the controls in panel order;
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo.
     bool keyPressed (const juce::KeyPress&) override;
 
     // The parameter a control moves, or none.
     juce::RangedAudioParameter* parameterOf (juce::Component& control) const override;
 
     void setAsGesture (juce::RangedAudioParameter&, float normalisedValue) override;
+
+    void beginUserStep() override;
+    void endUserStep (const juce::String& burstKey) override;
 
     // Where SAVE proposes to write: the preset's name, without the characters
     // file systems refuse, in the preset folder.
@@ -73,6 +78,12 @@ public:
 
     struct Toggle : ParameterControl<juce::ToggleButton>
     {
+        // However it is clicked (mouse, keyboard, a screen reader), the click
+        // is one step: it begins here, before the attachment moves the
+        // parameter, and ends in onClick, after it.
+        using ParameterControl<juce::ToggleButton>::clicked;
+        void clicked (const juce::ModifierKeys&) override;
+
         std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
     };
 
@@ -89,6 +100,7 @@ public:
     };
 
     VoiceProcessor& processor;
+    SettingsHistory& history; // the processor's: it outlives the editor
 
 private:
     // Declared first, so the decoded art outlives the controls that draw it;
@@ -107,6 +119,7 @@ public:
     PresetDisplay presetBox;
     VoicePresetLibrary library;
     std::vector<std::unique_ptr<juce::TextButton>> actionButtons;
+    std::vector<std::unique_ptr<juce::TextButton>> headerKeys; // A, B, COPY, UNDO, REDO
     ValueReadout readout;
     std::vector<std::unique_ptr<ControlGroup>> groups; // for screen readers: the modules, each selector's row of keys
     std::vector<std::unique_ptr<MeterReading>> meterReadings;
@@ -118,9 +131,11 @@ public:
     juce::String presetMessage;
     int presetMessageTicks = 0;
     juce::var layout;
+    juce::var headerPrint; // the header keys' legends, printed like the layout's
     int lastModel = -1;
     float shownInputPeak = 0.0f, shownOutputPeak = 0.0f, shownCompReduction = 0.0f, shownDsReduction = 0.0f;
     int meterReadingTicks = 0;
+    int openUserSteps = 0; // begun by this editor's controls and not yet ended
 
 private:
     // The faceplate photograph, with the Opto panel in that model, scaled once
@@ -135,10 +150,15 @@ private:
     void addChoice (const juce::String& id, const juce::var& entry, const juce::var& regions);
     void addToggle (const juce::String& id, const juce::var& entry, const juce::var& regions);
     void addPresetControls();
+    void addHeaderKeys();
+    void updateHeaderKeys();
+    juce::TextButton* headerKey (const juce::String& id) const;
     void showSelectorMenu (Choice&);
     void arrangeFocusOrder();
     void addMeterReadings();
     void moveFocus (int direction);
+    // What a key does to a control; true when it did something.
+    bool stepControl (juce::Component& control, juce::RangedAudioParameter&, const juce::KeyPress&);
     void globalFocusChanged (juce::Component*) override;
     void paintFocusMark (juce::Graphics&) const;
     juce::Rectangle<int> focusMarkArea() const;

@@ -139,12 +139,12 @@ juce::Result VoicePresetLibrary::load (const juce::File& file)
     if (failure.isNotEmpty())
         return juce::Result::fail (failure);
 
-    // The same path as a host restoring a session. Written from the tree, not
+    // The same path as a host restoring a session, though not counted as one. Written from the tree, not
     // the parsed element: the framework's writer crashes on text followed by
     // an element with children, and the tree holds no text anyway.
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (*settings.createXml(), state);
-    processor.setStateInformation (state.getData(), (int) state.getSize());
+    processor.restoreSettings (state.getData(), (int) state.getSize());
     processor.markPreset (stem (file), file.getFullPathName());
     processor.updateHostDisplay();
     return juce::Result::ok();

@@ -1,6 +1,7 @@
 #include "VoiceProcessor.h"
 
 #include "../editor/VoiceEditor.h"
+#include "../state/FactoryPrograms.h"
 #include "../state/StateTree.h"
 
 #include <utility>
@@ -90,6 +91,59 @@ void VoiceProcessor::set (const juce::String& id, float value)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         parameter->endChangeGesture();
     }
+}
+
+void VoiceProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    session.write (destination, currentProgram.load());
+}
+
+void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (restoreSettings (data, sizeInBytes))
+        ++hostRestores;
+}
+
+bool VoiceProcessor::restoreSettings (const void* data, int sizeInBytes)
+{
+    return session.restore (data, sizeInBytes, [this] (juce::int64 storedProgram)
+    {
+        currentProgram = (int) juce::jlimit<juce::int64> (0, getNumPrograms() - 1, storedProgram);
+    });
+}
+
+void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin) { session.markPreset (name, origin); }
+void VoiceProcessor::setPresetIdentity (const PresetIdentity& identity) { session.setIdentity (identity); }
+PresetIdentity VoiceProcessor::presetIdentity() const { return session.identity(); }
+juce::String VoiceProcessor::presetSignature() const { return session.signature(); }
+
+int VoiceProcessor::getNumPrograms() { return factoryPrograms::count(); }
+
+const juce::String VoiceProcessor::getProgramName (int index)
+{
+    return index >= 0 && index < getNumPrograms() ? factoryPrograms::at (index).name : "?";
+}
+
+void VoiceProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    // One writer of the state at a time: a host's restore on its own thread
+    // waits until the program and its identity are both in place.
+    const juce::ScopedLock writing (session.writingLock());
+    currentProgram = index;
+
+    // The reset is not a user gesture: hosts record only the program's own values.
+    for (auto* parameter : getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    const auto& program = factoryPrograms::at (index);
+    for (const auto& setting : program.values)
+        set (setting.id, setting.value);
+
+    markPreset (program.name, "factory:" + juce::String (index));
+    updateHostDisplay();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -5,10 +5,21 @@
 #include "../engine/Engine.h"
 #include "../engine/Settings.h"
 #include "../state/PresetIdentity.h"
+#include "../state/SessionState.h"
 #include "ParameterTable.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+// Something that lives beside a processor on the message thread, made by a
+// part of the plug-in that the processor does not know, so that it outlives
+// the editors that use it.
+class ProcessorCompanion
+{
+public:
+    virtual ~ProcessorCompanion() = default;
+};
 
 // The host-facing processor: owns the parameters and the engine, snapshots
 // the settings once per block and publishes the engine's meters.
@@ -39,6 +50,14 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Restores saved settings as a host does, without counting as a host's
+    // restore: a preset file the user loads.
+    bool restoreSettings (const void* data, int sizeInBytes);
+
+    // How many states hosts restored so far; any thread. Whoever keeps its
+    // own view of the settings compares it to see that one happened.
+    juce::uint32 hostRestoreCount() const noexcept { return hostRestores.load(); }
+
     voice::Settings settings() const;
 
     // Sets a parameter from a plain value, with a change gesture; an unknown ID does nothing.
@@ -51,6 +70,9 @@ public:
     // The identity the state tree holds, safe to read while a host restores
     // a state on another thread; not for the audio thread.
     PresetIdentity presetIdentity() const;
+
+    // Puts back an identity recorded earlier, signature and all.
+    void setPresetIdentity (const PresetIdentity&);
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
@@ -67,18 +89,14 @@ public:
     std::atomic<float> dsReduction { 0.0f };
     std::atomic<int> currentProgram { 0 }; // last selected factory program, below getNumPrograms()
 
+    // Message thread only; the audio thread never touches it.
+    std::unique_ptr<ProcessorCompanion> companion;
+
 private:
     void process (juce::AudioBuffer<float>& buffer, bool hostBypass);
 
-    // Replaces the live state tree and publishes the identity it carries.
-    void installState (const juce::ValueTree& tree);
-    PublishedPresetIdentity publishedIdentity;
-
-    // Held across each whole writer of the state tree (a restore, a program
-    // change, a preset mark), which run on the message thread or a host's
-    // thread but never on the audio thread. Re-entrant, since a program
-    // change marks its preset.
-    juce::CriticalSection stateWriting;
+    SessionState session { parameters };
+    std::atomic<juce::uint32> hostRestores { 0 };
 
     voice::Engine engine;
     std::array<std::atomic<float>*, param::count> rawValues {};

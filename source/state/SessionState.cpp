@@ -1,4 +1,5 @@
-#include "../processor/VoiceProcessor.h"
+#include "SessionState.h"
+
 #include "StateTree.h"
 #include "UntrustedXml.h"
 
@@ -38,14 +39,14 @@ void forgetUnusableValues (juce::ValueTree& tree, const juce::AudioProcessorValu
 // those sessions get the selectors' defaults (120 Hz, 3 kHz, 10 kHz).
 struct LaterParameter
 {
-    param::Index index;
+    const char* id;
     int defaultChoice;
 };
 
 constexpr LaterParameter laterParameters[] {
-    { param::bodyFreq, 4 },
-    { param::clarityFreq, 3 },
-    { param::topFreq, 4 },
+    { "bodyFreq", 4 },
+    { "clarityFreq", 3 },
+    { "topFreq", 4 },
 };
 
 // Appends a child for each parameter the state leaves out: first the later
@@ -54,15 +55,16 @@ constexpr LaterParameter laterParameters[] {
 // append it. One loop in ID order would be simpler but would put the later
 // selectors elsewhere among the children of a state that lacks more than
 // them, and so change the states written after restoring it.
-void addMissingParameters (juce::ValueTree& tree)
+void addMissingParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     for (const auto& later : laterParameters)
-        if (const juce::String id (param::table[(size_t) later.index].id); ! hasChildWithId (tree, id))
+        if (const juce::String id (later.id); ! hasChildWithId (tree, id))
             tree.appendChild (juce::ValueTree ("PARAM", { { idProperty, id }, { valueProperty, later.defaultChoice } }), nullptr);
 
     juce::StringArray ids;
-    for (const auto& info : param::table)
-        ids.add (info.id);
+    for (const auto* parameter : parameters.processor.getParameters())
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (parameter))
+            ids.add (withId->getParameterID());
     ids.sort (false);
 
     for (const auto& id : ids)
@@ -83,22 +85,27 @@ void writeParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValu
 }
 } // namespace
 
-void VoiceProcessor::getStateInformation (juce::MemoryBlock& destination)
+SessionState::SessionState (juce::AudioProcessorValueTreeState& parametersToKeep)
+    : parameters (parametersToKeep)
+{
+}
+
+void SessionState::write (juce::MemoryBlock& destination, int program) const
 {
     auto copy = parameters.copyState();
     copy.setProperty (schemaProperty, 1, nullptr);
-    copy.setProperty (programProperty, currentProgram.load(), nullptr);
+    copy.setProperty (programProperty, program, nullptr);
 
     if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destination);
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
+bool SessionState::restore (const void* data, int sizeInBytes, const std::function<void (juce::int64)>& takeProgram)
 {
     // Restoring never fails loudly: anything unusable leaves everything as it was.
     const auto xml = untrustedXml::parseBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (stateTree::type.toString()))
-        return;
+        return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
@@ -111,57 +118,63 @@ void VoiceProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     forgetUnusableValues (tree, parameters);
-    addMissingParameters (tree);
+    addMissingParameters (tree, parameters);
 
-    const juce::ScopedLock writing (stateWriting);
-    currentProgram = (int) juce::jlimit<juce::int64> (0, getNumPrograms() - 1, storedProgram);
+    const juce::ScopedLock writingState (writing);
+    takeProgram (storedProgram);
 
     // The parameters take their values from the first replacement; the tree
     // that stays is a copy made to say what they took.
     auto settled = tree.createCopy();
     parameters.replaceState (tree);
     writeParameterValues (settled, parameters);
-    installState (settled);
+    install (settled);
+    return true;
 }
 
-void VoiceProcessor::markPreset (const juce::String& name, const juce::String& origin)
+void SessionState::markPreset (const juce::String& name, const juce::String& origin)
 {
-    const juce::ScopedLock writing (stateWriting);
+    const juce::ScopedLock writingState (writing);
+    setIdentity ({ name, origin, signature() });
+}
+
+void SessionState::setIdentity (const PresetIdentity& identity)
+{
+    const juce::ScopedLock writingState (writing);
     auto tree = parameters.copyState();
-    tree.setProperty (stateTree::presetName, name, nullptr);
-    tree.setProperty (stateTree::presetOrigin, origin, nullptr);
-    tree.setProperty (stateTree::presetSignature, presetSignature(), nullptr);
-    installState (tree);
+    tree.setProperty (stateTree::presetName, identity.name, nullptr);
+    tree.setProperty (stateTree::presetOrigin, identity.origin, nullptr);
+    tree.setProperty (stateTree::presetSignature, identity.signature, nullptr);
+    install (tree);
 }
 
 // The framework writes parameter values into the live tree from its message
 // thread, under a lock that only its own calls take, and a host may call
 // here from a thread of its own. So the live tree is never written in place:
 // a finished tree replaces it under that lock, and the identity it carries is
-// published for readers that must not touch the tree. The callers hold
-// stateWriting, so that no other writer comes between the tree and its
+// published for readers that must not touch the tree. The callers hold the
+// writing lock, so that no other writer comes between the tree and its
 // identity.
-void VoiceProcessor::installState (const juce::ValueTree& tree)
+void SessionState::install (const juce::ValueTree& tree)
 {
     PresetIdentity identity { tree[stateTree::presetName].toString(), tree[stateTree::presetOrigin].toString(),
                               tree[stateTree::presetSignature].toString() };
     parameters.replaceState (tree);
-    publishedIdentity.publish (std::move (identity));
+    published.publish (std::move (identity));
 }
 
-PresetIdentity VoiceProcessor::presetIdentity() const
+PresetIdentity SessionState::identity() const
 {
-    return publishedIdentity.read();
+    return published.read();
 }
 
-juce::String VoiceProcessor::presetSignature() const
+juce::String SessionState::signature() const
 {
-    // Normalised values at a resolution of 1e-5, product in single precision, ties to even.
-    juce::String signature;
-    signature.preallocateBytes (8 * (size_t) param::count);
+    juce::String text;
+    text.preallocateBytes (8 * (size_t) parameters.processor.getParameters().size());
 
-    for (const auto* parameter : getParameters())
-        signature << juce::String ((int) std::lrint (parameter->getValue() * 100000.0f)) << ',';
+    for (const auto* parameter : parameters.processor.getParameters())
+        text << juce::String ((int) std::lrint (parameter->getValue() * 100000.0f)) << ',';
 
-    return signature;
+    return text;
 }

@@ -42,6 +42,30 @@ inline const std::vector<Strip> strips {
     { "topFreq", 162, 160 }, { "clarityFreq", 162, 160 }, { "bodyFreq", 162, 162 },
 };
 
+// Every rectangle of the layout document that takes clicks: the regions but
+// the compressor panel, the single buttons, the selectors' keys, the actions.
+inline std::vector<std::pair<juce::String, juce::Rectangle<int>>> interactiveRectangles (const juce::var& document)
+{
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> rects;
+    for (auto& property : document["regions"].getDynamicObject()->getProperties())
+        if (property.name.toString() != "compPanel")
+            rects.push_back ({ property.name.toString(), hardware::regionRectangle (document["regions"], property.name.toString()) });
+
+    const auto& layout = document["layout"];
+    for (auto& property : layout["parameters"].getDynamicObject()->getProperties())
+    {
+        const auto& entry = property.value;
+        if (entry["kind"].toString() == "button")
+            rects.push_back ({ property.name.toString(), hardware::world (entry["center"], entry["size"]) });
+        if (auto* buttons = entry["buttons"].getArray())
+            for (auto& button : *buttons)
+                rects.push_back ({ button["id"].toString(), hardware::world (button["center"], button["size"]) });
+    }
+    for (auto& property : layout["actions"].getDynamicObject()->getProperties())
+        rects.push_back ({ property.name.toString(), hardware::world (property.value["center"], property.value["size"]) });
+    return rects;
+}
+
 inline const juce::StringArray toggleIds { "preOn", "tapeOn", "compOn", "toneOn", "dsOn", "airOn", "compOn_opto" };
 
 inline const juce::StringArray pushArtNames {

@@ -1,3 +1,5 @@
+#include "ArtExpectations.h"
+
 #include <HardwareEditor.h>
 #include <editor/art/SelectorDetents.h>
 #include <processor/ParameterTable.h>
@@ -197,24 +199,7 @@ TEST (LayoutDocument, RegionsHoldTheArtRectangles)
 
 TEST (LayoutDocument, InteractiveRectanglesNeverOverlap)
 {
-    std::vector<std::pair<juce::String, juce::Rectangle<int>>> rects;
-    auto* regions = document()["regions"].getDynamicObject();
-    for (auto& property : regions->getProperties())
-        if (property.name.toString() != "compPanel")
-            rects.push_back ({ property.name.toString(), region (property.name.toString().toRawUTF8()) });
-
-    for (auto& property : parameters().getDynamicObject()->getProperties())
-    {
-        const auto& entry = property.value;
-        if (entry["kind"].toString() == "button")
-            rects.push_back ({ property.name.toString(), world (entry["center"], entry["size"]) });
-        if (auto* buttons = entry["buttons"].getArray())
-            for (auto& button : *buttons)
-                rects.push_back ({ button["id"].toString(), world (button["center"], button["size"]) });
-    }
-    for (auto& property : layout()["actions"].getDynamicObject()->getProperties())
-        rects.push_back ({ property.name.toString(), world (property.value["center"], property.value["size"]) });
-
+    const auto rects = art_expectations::interactiveRectangles (document());
     EXPECT_EQ (rects.size(), 23u + 2u + 10u + 6u);
     for (size_t i = 0; i < rects.size(); ++i)
         for (size_t j = i + 1; j < rects.size(); ++j)

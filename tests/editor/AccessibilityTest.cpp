@@ -207,12 +207,18 @@ TEST_F (Accessible, ValuesFollowAutomationAndPrograms)
 TEST_F (Accessible, PresetControlsSayWhatTheyDoAndTheDisplayReadsTheName)
 {
     auto all = elements();
-    for (auto* title : { "Previous preset", "Next preset", "New preset", "Save preset", "Load preset" })
+    const struct { const char* title; Role role; } keys[] {
+        { "Previous preset", Role::button }, { "Next preset", Role::button }, { "New preset", Role::button },
+        { "Save preset", Role::button }, { "Load preset", Role::button },
+        { "Settings A", Role::radioButton }, { "Settings B", Role::radioButton }, { "Copy A to B", Role::button },
+        { "Undo", Role::button }, { "Redo", Role::button },
+    };
+    for (const auto& [title, role] : keys)
     {
         auto* button = element (title, all);
         ASSERT_NE (button, nullptr) << title;
-        EXPECT_EQ (button->handler->getRole(), Role::button) << title;
-        EXPECT_EQ (button->group, "Presets") << title;
+        EXPECT_EQ (button->handler->getRole(), role) << title;
+        EXPECT_EQ (button->group, "Presets, compare and history") << title;
     }
 
     auto& display = *element ("Preset library", all)->handler;
@@ -265,7 +271,7 @@ TEST_F (Accessible, ModulesInPanelOrderAndTheControlsInTheKeyboardsOrder)
     for (auto* child : editor->getAccessibilityHandler()->getChildren())
         modules.add (child->getTitle());
     EXPECT_EQ (modules.joinIntoString (", "),
-               "Presets, Preamp, Tape, Compressor, Tone equaliser, De-esser, Air band, Input and output");
+               "Presets, compare and history, Preamp, Tape, Compressor, Tone equaliser, De-esser, Air band, Input and output");
 
     // The reader meets the controls in the order Tab walks them, each with a
     // name of its own.

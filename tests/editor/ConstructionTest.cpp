@@ -47,7 +47,8 @@ TEST_F (Construction, BuildsOneControlPerEntryInDocumentOrder)
             built.addIfNotAlreadyThere (name);
     }
     built.removeString ("factoryProgram");
-    for (auto* action : { "presetPrev", "presetNext", "presetNew", "presetSave", "presetLoad" })
+    for (auto* action : { "presetPrev", "presetNext", "presetNew", "presetSave", "presetLoad",
+                          "compareA", "compareB", "compareCopy", "historyUndo", "historyRedo" })
         built.removeString (action);
     built.sort (false);
     expected.sort (false);

@@ -182,7 +182,8 @@ TEST_F (OnScreen, WithoutAHostMenuOurOwnResetsToTheDefault)
 TEST_F (OnScreen, TabWalksTheControlsInPanelOrderAndShowsTheMark)
 {
     const juce::StringArray panelOrder {
-        "presetPrev", "factoryProgram", "presetNext", "presetNew", "presetSave", "presetLoad",
+        "compareA", "compareB", "compareCopy", "presetPrev", "factoryProgram", "presetNext", "historyUndo", "historyRedo",
+        "presetNew", "presetSave", "presetLoad",
         "preOn", "drive", "preModeOption0", "preModeOption1", "preModeOption2",
         "tapeOn", "tape",
         "compOn", "comp", "makeup", "compModeOption0", "compModeOption1", "compModeOption2",

@@ -2,7 +2,7 @@
 # Drives the plug-in's editor in quillarex-host's window with synthetic X
 # input, as a user would: a key click, a knob drag and a selector wheel must
 # reach the plug-in's parameters as the host sees them, and so must a right-click
-# menu and the keyboard. Each step waits for the change the host reports, and
+# menu, the keyboard, the compare keys and undo and redo. Each step waits for the change the host reports, and
 # finds its control by name through `quillarex-host show --where`.
 #   window-end-to-end.sh QUILLAREX_HOST BUNDLE
 set -euo pipefail
@@ -96,6 +96,24 @@ xdotool key --delay 20 $(tabs "$tapeTabs") Up Up
 expectChange "Tab to the tape knob, two steps up" tape 37 37 # was 35, two steps of 1 %
 xdotool key --delay 20 $(tabs $((compOnTabs - tapeTabs))) space
 expectChange "Tab on to the compressor switch, Space" compOn 0 0 # was on
+
+# The compare keys and the history. B holds the settings the editor opened
+# with (drive 35, Series), A the ones changed since; the keyboard focus is
+# still in the editor, so its undo keys reach it.
+xdotool mousemove $(at compareB) click 1
+expectChange "the B key brings back the settings the editor opened with" drive 35 35
+expectChange "the B key, every parameter that differs" compMode 2 2
+xdotool mousemove $(at compareA) click 1
+expectChange "the A key brings back the changed settings" drive 50 100
+expectChange "the A key, every parameter that differs" compMode 1 1
+xdotool mousemove $(at historyUndo) click 1
+expectChange "the UNDO key takes back the switch to A" drive 35 35
+xdotool key ctrl+y
+expectChange "Ctrl+Y does it again" drive 50 100
+xdotool key ctrl+z
+expectChange "Ctrl+Z takes it back" drive 35 35
+xdotool mousemove $(at historyRedo) click 1
+expectChange "the REDO key does it again" drive 50 100
 
 # Ended early, the host prints the values it holds, which are the last ones
 # it reported.

@@ -291,6 +291,29 @@ TEST (SessionState, MarkPresetRecordsSignatureOfCurrentValues)
 // framework flushes parameter values into the state tree from its message
 // thread (here the test's) and automation moves parameters from a third.
 // The ThreadSanitizer build runs this case (scripts/sanitize.sh tsan).
+// Whoever keeps a view of its own of the settings (the editor's history)
+// learns of a host's restore by this count: only a usable restore by a host
+// counts, not a refused one, nor a preset file the user loads.
+TEST (SessionState, OnlyAHostsUsableRestoreIsCounted)
+{
+    VoiceProcessor processor;
+    const auto saved = savedState (processor);
+    const auto file = juce::File::createTempFile (VoicePresetLibrary::extension);
+    VoicePresetLibrary library (processor, file.getParentDirectory());
+    ASSERT_TRUE (library.save (file).wasOk());
+    EXPECT_EQ (processor.hostRestoreCount(), 0u);
+
+    restore (processor, saved);
+    EXPECT_EQ (processor.hostRestoreCount(), 1u);
+    restore (processor, wrapState ("<NOT_OURS/>"));
+    EXPECT_EQ (processor.hostRestoreCount(), 1u);
+    ASSERT_TRUE (library.load (file).wasOk());
+    EXPECT_EQ (processor.hostRestoreCount(), 1u);
+    restore (processor, saved);
+    EXPECT_EQ (processor.hostRestoreCount(), 2u);
+    file.deleteFile();
+}
+
 TEST (SessionStateConcurrent, RestoredOnAHostThreadWhileAutomationAndMessagesRun)
 {
     VoiceProcessor processor;

@@ -4,6 +4,7 @@
 #include "JpegDecoder.h"
 
 #include <QuillarexHardwareArt.h>
+#include <QuillarexHeaderArt.h>
 
 #include <atomic>
 #include <algorithm>
@@ -12,11 +13,32 @@
 
 namespace hardware
 {
+namespace
+{
+// The art set as first made, and the header keys that came after it, each
+// in a table of its own so that the first stays exactly as it was.
+struct ResourceTable
+{
+    int count;
+    const char* const* names;
+    const char* const* originalFileNames;
+    const char* (*get) (const char*, int&);
+};
+
+const ResourceTable resourceTables[] {
+    { QuillarexHardwareArt::namedResourceListSize, QuillarexHardwareArt::namedResourceList,
+      QuillarexHardwareArt::originalFilenames, QuillarexHardwareArt::getNamedResource },
+    { QuillarexHeaderArt::namedResourceListSize, QuillarexHeaderArt::namedResourceList,
+      QuillarexHeaderArt::originalFilenames, QuillarexHeaderArt::getNamedResource },
+};
+} // namespace
+
 const char* artResource (const char* fileName, int& size)
 {
-    for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
-        if (std::strcmp (QuillarexHardwareArt::originalFilenames[i], fileName) == 0)
-            return QuillarexHardwareArt::getNamedResource (QuillarexHardwareArt::namedResourceList[i], size);
+    for (const auto& table : resourceTables)
+        for (int i = 0; i < table.count; ++i)
+            if (std::strcmp (table.originalFileNames[i], fileName) == 0)
+                return table.get (table.names[i], size);
 
     size = 0;
     return nullptr;
@@ -105,23 +127,39 @@ void releaseUnusedArt()
     ArtCache::instance().releaseUnused();
 }
 
-juce::var embeddedLayoutDocument()
+namespace
+{
+juce::var parsedResource (const char* fileName)
 {
     int size = 0;
-    auto* data = artResource ("native-layout.json", size);
+    auto* data = artResource (fileName, size);
     return juce::JSON::parse (juce::String::fromUTF8 (data, size));
+}
+} // namespace
+
+juce::var embeddedLayoutDocument()
+{
+    return parsedResource ("native-layout.json");
+}
+
+juce::var embeddedHeaderDocument()
+{
+    return parsedResource ("header-keys.json");
 }
 
 juce::StringArray artImageNames()
 {
     std::vector<std::pair<int, const char*>> images;
-    for (int i = 0; i < QuillarexHardwareArt::namedResourceListSize; ++i)
+    for (const auto& table : resourceTables)
     {
-        const juce::String name (QuillarexHardwareArt::originalFilenames[i]);
-        int size = 0;
-        if (name.endsWith (".jpg") || name.endsWith (".png"))
-            if (artResource (QuillarexHardwareArt::originalFilenames[i], size) != nullptr)
-                images.emplace_back (size, QuillarexHardwareArt::originalFilenames[i]);
+        for (int i = 0; i < table.count; ++i)
+        {
+            const juce::String name (table.originalFileNames[i]);
+            int size = 0;
+            if (name.endsWith (".jpg") || name.endsWith (".png"))
+                if (artResource (table.originalFileNames[i], size) != nullptr)
+                    images.emplace_back (size, table.originalFileNames[i]);
+        }
     }
 
     std::stable_sort (images.begin(), images.end(), [] (auto& a, auto& b) { return a.first > b.first; });

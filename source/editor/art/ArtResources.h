@@ -58,6 +58,12 @@ private:
 // The compiled-in layout document, parsed anew on each call.
 juce::var embeddedLayoutDocument();
 
+// The header's compare and history keys, placed by a document of their own
+// beside the layout document, parsed anew on each call: "keys", an array of
+// { id, label, center, size }, and "labels", their legends in the layout
+// document's form.
+juce::var embeddedHeaderDocument();
+
 // The original file names of every image resource, largest data first.
 juce::StringArray artImageNames();
 

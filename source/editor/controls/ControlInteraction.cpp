@@ -59,7 +59,7 @@ public:
     juce::String title (int section) const
     {
         if (section == 0)
-            return "Presets";
+            return "Presets, compare and history";
         if (section == count() - 1)
             return "Input and output";
         static const std::map<juce::String, juce::String> moduleNames {
@@ -154,6 +154,15 @@ juce::RangedAudioParameter* VoiceEditor::parameterOf (juce::Component& control) 
 
 ValueReadout::Reading VoiceEditor::readingOf (juce::Component& control) const
 {
+    // A header key: its name, and the slot's preset or what it would take back.
+    if (std::find_if (headerKeys.begin(), headerKeys.end(), [&control] (auto& key) { return key.get() == &control; }) != headerKeys.end())
+    {
+        const auto id = control.getComponentID();
+        if (id == "compareA" || id == "compareB")
+            return { control.getTitle(), history.slotIdentity (id == "compareA" ? SettingsHistory::Slot::a : SettingsHistory::Slot::b).name };
+        return { control.getTitle(), control.getDescription() };
+    }
+
     auto* parameter = parameterOf (control);
     if (parameter == nullptr)
         return {};
@@ -166,9 +175,12 @@ ValueReadout::Reading VoiceEditor::readingOf (juce::Component& control) const
 
 void VoiceEditor::setAsGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
-    parameter.endChangeGesture();
+    history.record ([&]
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalisedValue));
+        parameter.endChangeGesture();
+    });
 }
 
 void VoiceEditor::showParameterMenu (juce::Component& control)
@@ -213,6 +225,19 @@ bool VoiceEditor::controlKeyPressed (juce::Component& control, const juce::KeyPr
     if (! plain)
         return false;
 
+    // One key press, one step: a selector's step moves its box, then its parameter.
+    bool used = false;
+    history.record ([&] { used = stepControl (control, *parameter, key); });
+
+    if (used)
+        readout.show (control, juce::Time::getMillisecondCounterHiRes());
+    return used;
+}
+
+bool VoiceEditor::stepControl (juce::Component& control, juce::RangedAudioParameter& parameterToStep, const juce::KeyPress& key)
+{
+    auto* parameter = &parameterToStep;
+    const auto modifiers = key.getModifiers();
     bool used = false;
     if (key.isKeyCode (juce::KeyPress::homeKey))
     {
@@ -246,15 +271,27 @@ bool VoiceEditor::controlKeyPressed (juce::Component& control, const juce::KeyPr
             used = true;
         }
     }
-
-    if (used)
-        readout.show (control, juce::Time::getMillisecondCounterHiRes());
     return used;
 }
 
 bool VoiceEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
+    using juce::ModifierKeys;
+    if (key == juce::KeyPress ('z', ModifierKeys::commandModifier, 0))
+    {
+        history.undo();
+        timerCallback();
+        return true;
+    }
+    if (key == juce::KeyPress ('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0)
+        || key == juce::KeyPress ('y', ModifierKeys::commandModifier, 0))
+    {
+        history.redo();
+        timerCallback();
+        return true;
+    }
+
     if (! key.isKeyCode (juce::KeyPress::tabKey) || modifiers.isCommandDown() || modifiers.isCtrlDown() || modifiers.isAltDown())
         return false; // the host's
 
@@ -305,6 +342,8 @@ void VoiceEditor::arrangeFocusOrder()
     focusOrder.push_back (&presetBox);
     for (auto& button : actionButtons)
         focusOrder.push_back (button.get());
+    for (auto& key : headerKeys)
+        focusOrder.push_back (key.get());
 
     // Panel order: the preset row at the top, then module by module from the
     // left, each from top to bottom, then the row below the modules.

@@ -6,6 +6,8 @@
 #include "../art/SelectorDetents.h"
 #include "../faceplate/Faceplate.h"
 
+#include <map>
+
 namespace
 {
 juce::String parameterName (VoiceProcessor& processor, const juce::String& id)
@@ -127,7 +129,7 @@ void VoiceEditor::addChoice (const juce::String& id, const juce::var& entry, con
             button->setRadioGroupId (radioGroup, juce::dontSendNotification);
             button->getProperties().set ("art", element["id"].toString());
             button->setBounds (hardware::world (element["center"], element["size"]));
-            button->onClick = [&box, k] { box.setSelectedId (k + 1, juce::sendNotificationSync); };
+            button->onClick = [this, &box, k] { history.record ([&] { box.setSelectedId (k + 1, juce::sendNotificationSync); }); };
             canvas.addAndMakeVisible (*button);
             box.buttons.push_back (std::move (button));
         }
@@ -148,6 +150,7 @@ void VoiceEditor::addToggle (const juce::String& id, const juce::var& entry, con
     toggle->getProperties().set ("art", id);
     toggle->setBounds (isKey ? hardware::world (entry["center"], entry["size"]) : hardware::regionRectangle (regions, id));
 
+    toggle->onClick = [this] { endUserStep ({}); };
     canvas.addAndMakeVisible (*toggle);
     toggle->attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, id, *toggle);
     toggles.push_back (std::move (toggle));
@@ -175,7 +178,7 @@ void VoiceEditor::addPresetControls()
     for (const auto& [id, title] : presetActions)
     {
         const auto& entry = actions[id];
-        auto button = std::make_unique<juce::TextButton> (entry["label"].toString());
+        auto button = std::make_unique<PanelKey> (entry["label"].toString());
         const juce::String action (id);
         button->setName (action);
         button->setTitle (title);
@@ -184,7 +187,7 @@ void VoiceEditor::addPresetControls()
         button->setBounds (hardware::world (entry["center"], entry["size"]));
         button->onClick = [this, action]
         {
-            if (action == "presetNew")       library.newPreset();
+            if (action == "presetNew")       history.record ([this] { library.newPreset(); });
             else if (action == "presetSave") savePreset();
             else if (action == "presetLoad") loadPreset();
             else if (action == "presetPrev") browsePreset (-1);
@@ -193,6 +196,109 @@ void VoiceEditor::addPresetControls()
         canvas.addAndMakeVisible (*button);
         actionButtons.push_back (std::move (button));
     }
+}
+
+void VoiceEditor::Toggle::clicked (const juce::ModifierKeys&)
+{
+    if (auto* owner = findParentComponentOfClass<ParameterControlOwner>())
+        owner->beginUserStep();
+}
+
+void VoiceEditor::beginUserStep()
+{
+    ++openUserSteps;
+    history.beginStep();
+}
+
+void VoiceEditor::endUserStep (const juce::String& burstKey)
+{
+    if (openUserSteps == 0)
+        return;
+    --openUserSteps;
+    history.endStep (burstKey);
+}
+
+void VoiceEditor::addHeaderKeys()
+{
+    // Named for what they do; A and B read as the two choices of one group.
+    const std::map<juce::String, juce::String> titles {
+        { "compareA", "Settings A" }, { "compareB", "Settings B" }, { "compareCopy", "Copy A to B" },
+        { "historyUndo", "Undo" }, { "historyRedo", "Redo" },
+    };
+    constexpr int compareGroup = 1000;
+
+    const auto document = hardware::embeddedHeaderDocument();
+    headerPrint = new juce::DynamicObject();
+    headerPrint.getDynamicObject()->setProperty ("labels", document["labels"]);
+
+    if (auto* keys = document["keys"].getArray())
+    {
+        for (const auto& entry : *keys)
+        {
+            const auto id = entry["id"].toString();
+            auto key = std::make_unique<PanelKey> (entry["label"].toString());
+            key->setName (id);
+            key->setComponentID (id);
+            key->setTitle (titles.count (id) > 0 ? titles.at (id) : id);
+            key->getProperties().set ("art", id);
+            key->setBounds (hardware::world (entry["center"], entry["size"]));
+            if (id == "compareA" || id == "compareB")
+            {
+                key->setToggleable (true);
+                key->setRadioGroupId (compareGroup, juce::dontSendNotification);
+            }
+
+            key->onClick = [this, id]
+            {
+                if (id == "compareA")          history.switchTo (SettingsHistory::Slot::a);
+                else if (id == "compareB")     history.switchTo (SettingsHistory::Slot::b);
+                else if (id == "compareCopy")  history.copyToOther();
+                else if (id == "historyUndo")  history.undo();
+                else if (id == "historyRedo")  history.redo();
+                timerCallback();
+            };
+            canvas.addAndMakeVisible (*key);
+            headerKeys.push_back (std::move (key));
+        }
+    }
+}
+
+juce::TextButton* VoiceEditor::headerKey (const juce::String& id) const
+{
+    for (auto& key : headerKeys)
+        if (key->getComponentID() == id)
+            return key.get();
+    return nullptr;
+}
+
+void VoiceEditor::updateHeaderKeys()
+{
+    const bool onA = history.activeSlot() == SettingsHistory::Slot::a;
+    if (auto* a = headerKey ("compareA"))
+        a->setToggleState (onA, juce::dontSendNotification);
+    if (auto* b = headerKey ("compareB"))
+        b->setToggleState (! onA, juce::dontSendNotification);
+    const juce::String copyTitle (onA ? "Copy A to B" : "Copy B to A");
+    if (auto* copy = headerKey ("compareCopy"); copy != nullptr && copy->getTitle() != copyTitle)
+        copy->setTitle (copyTitle);
+
+    // A key that cannot act keeps its legend unlit, and its description says
+    // so. It stays enabled: the framework leaves disabled controls out of
+    // the accessibility tree, and a screen reader should still find it.
+    const auto showAction = [] (juce::TextButton* key, bool possible, const juce::String& what)
+    {
+        if (key == nullptr)
+            return;
+        if ((bool) key->getProperties().getWithDefault ("canAct", true) != possible)
+        {
+            key->getProperties().set ("canAct", possible);
+            key->repaint();
+        }
+        if (key->getDescription() != what)
+            key->setDescription (what);
+    };
+    showAction (headerKey ("historyUndo"), history.canUndo(), history.canUndo() ? history.undoName() : "nothing to undo");
+    showAction (headerKey ("historyRedo"), history.canRedo(), history.canRedo() ? history.redoName() : "nothing to redo");
 }
 
 void VoiceEditor::showSelectorMenu (Choice& box)
@@ -205,10 +311,11 @@ void VoiceEditor::showSelectorMenu (Choice& box)
     }
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (box.selector.get()),
-                        [safeBox = juce::Component::SafePointer<juce::ComboBox> (&box)] (int result)
+                        [safeBox = juce::Component::SafePointer<juce::ComboBox> (&box), steps = &history] (int result)
                         {
+                            // The box lives no longer than the processor that owns the history.
                             if (safeBox != nullptr && result != 0)
-                                safeBox->setSelectedId (result, juce::sendNotificationSync);
+                                steps->record ([&] { safeBox->setSelectedId (result, juce::sendNotificationSync); });
                         });
 }
 

@@ -91,7 +91,10 @@ void HardwareLook::drawButtonBackground (juce::Graphics& g, juce::Button& button
 
 void HardwareLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool shouldDrawButtonAsDown)
 {
-    g.setColour (shouldDrawButtonAsDown || button.getToggleState() ? gold : cream);
+    // A key that cannot act now keeps its legend unlit.
+    const auto legend = shouldDrawButtonAsDown || button.getToggleState() ? gold : cream;
+    const bool canAct = button.isEnabled() && (bool) button.getProperties().getWithDefault ("canAct", true);
+    g.setColour (canAct ? legend : legend.withAlpha (0.3f));
     g.setFont (hardwareFont (button.getName().startsWith ("preset") ? 13.0f : 13.5f));
     g.drawText (button.getButtonText(), button.getLocalBounds().translated (0, 2), juce::Justification::centred, true);
 }

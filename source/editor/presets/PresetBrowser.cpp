@@ -39,10 +39,13 @@ void VoiceEditor::refreshPresets()
 
 void VoiceEditor::selectPreset (int itemId)
 {
-    if (itemId >= 1 && itemId <= processor.getNumPrograms())
-        processor.setCurrentProgram (itemId - 1);
-    else if (itemId >= firstUserItemId && itemId - firstUserItemId < presetFiles.size())
-        showPresetResult (library.load (presetFiles[itemId - firstUserItemId]));
+    history.record ([&]
+    {
+        if (itemId >= 1 && itemId <= processor.getNumPrograms())
+            processor.setCurrentProgram (itemId - 1);
+        else if (itemId >= firstUserItemId && itemId - firstUserItemId < presetFiles.size())
+            showPresetResult (library.load (presetFiles[itemId - firstUserItemId]));
+    });
 
     timerCallback();
 }
@@ -119,7 +122,12 @@ void VoiceEditor::loadPreset()
 
     openPresetDialog ("Load Quillarex preset", library.folder,
                       juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                      [] (VoicePresetLibrary& presets, const juce::File& file) { return presets.load (file); });
+                      [] (VoicePresetLibrary& presets, const juce::File& file)
+                      {
+                          auto result = juce::Result::ok();
+                          SettingsHistory::of (presets.processor).record ([&] { result = presets.load (file); });
+                          return result;
+                      });
 }
 
 void VoiceEditor::openPresetDialog (const juce::String& title, const juce::File& start, int dialogFlags, PresetFileAction action)

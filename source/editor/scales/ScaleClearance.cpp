@@ -181,5 +181,10 @@ juce::StringArray layoutFileProblems (const void* data, std::size_t size)
 // so that the plug-in binary, which never runs it, does not carry it.
 bool VoiceEditor::scaleClearancesValid (juce::String& problems) const
 {
-    return hardware::scaleClearancesValid (layout, problems);
+    // The header keys' legends are held to the same clearances as the layout's own.
+    auto printed = layout.clone();
+    if (auto* labels = printed["labels"].getArray())
+        if (const auto* headerLabels = headerPrint["labels"].getArray())
+            labels->addArray (*headerLabels);
+    return hardware::scaleClearancesValid (printed, problems);
 }
