@@ -28,6 +28,7 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
     for (auto& line : dry)
         line.fill (0.0f);
     restingInput.clear();
+    settledRows.fill ({});
 
     tape.prepare (Oversampler::factor * rate);
     compressor.prepare (blockSize);
@@ -242,11 +243,18 @@ void Engine::finish (juce::AudioBuffer<float>& buffer, int s0, int n, int channe
     {
         auto& ramp = mainRamps[(size_t) k];
         float* row = scratch.getWritePointer (k);
+        auto& settled = settledRows[(size_t) k];
         if (ramp.isSmoothing())
+        {
             for (int i = 0; i < n; ++i)
                 row[i] = ramp.next();
-        else
-            std::fill (row, row + n, ramp.current());
+            settled.length = 0;
+        }
+        else if (const float value = ramp.current(); settled.length < n || ! settled.holds (value))
+        {
+            std::fill (row, row + n, value);
+            settled = { value, n };
+        }
         v[k] = row;
     }
 

@@ -16,6 +16,7 @@
 #include "stages/ToneEqualiser.h"
 
 #include <array>
+#include <cstring>
 
 namespace voice
 {
@@ -86,6 +87,18 @@ private:
     Ramp driveRamp, tapeRamp;                // oversampled rate
     Ramp inputGainRamp, preampCharacterRamp; // read per sample and per chunk
     std::array<Ramp, numMainRamps> mainRamps;
+
+    // A settled ramp's row is filled once and then left as it is, for as
+    // long as its value stays: the leading samples it holds, and their value.
+    struct SettledRow
+    {
+        float value = 0.0f;
+        int length = 0;
+
+        // Compared bit for bit: 0 and -0 are different rows.
+        bool holds (float v) const noexcept { return std::memcmp (&value, &v, sizeof v) == 0; }
+    };
+    std::array<SettledRow, numMainRamps> settledRows {};
 
     JUCE_DECLARE_NON_COPYABLE (Engine)
 };

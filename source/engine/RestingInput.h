@@ -21,12 +21,19 @@ public:
 
     void keep (float* const* channels, int numChannels, int n) noexcept
     {
-        for (int i = std::max (0, n - length); i < n; ++i)
+        // The newest samples, in at most two copies: up to the ring's end,
+        // then from its start.
+        const int first = std::max (0, n - length);
+        const int toEnd = std::min (n - first, length - write);
+        for (int c = 0; c < numChannels; ++c)
         {
-            for (int c = 0; c < numChannels; ++c)
-                ring[(size_t) c][(size_t) write] = channels[c][i];
-            write = (write + 1) % length;
+            const float* from = channels[c] + first;
+            const float* end = channels[c] + n;
+            auto& line = ring[(size_t) c];
+            std::copy (from, from + toEnd, line.begin() + write);
+            std::copy (from + toEnd, end, line.begin());
         }
+        write = (write + n - first) % length;
         kept = std::min (length, kept + n);
     }
 

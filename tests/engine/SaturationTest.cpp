@@ -138,13 +138,14 @@ TEST (Tape, MemoryAfterARunAtZeroAmountMatchesOneThatFollowedEverySample)
 }
 
 // A settled run takes the memory's step as a polynomial expansion of tanh,
-// and a long mono run is stepped as two halves side by side; two runs in a row
-// must give what the exact per-sample step gives, from quiet to fully
-// saturated, in stereo and mono, for runs ending anywhere in a group of four.
+// and a long run is stepped as two halves per channel side by side (mono from
+// 4 x 93 samples at this rate, stereo from 4 x 332); two runs in a row must
+// give what the exact per-sample step gives, from quiet to fully saturated,
+// in stereo and mono, for runs ending anywhere in a group of four.
 TEST (Tape, SettledRunMatchesTheExactStep)
 {
     constexpr double rate = 4 * 48000.0;
-    for (int length : { 1, 2, 3, 1000, 1001, 1002, 1003 })
+    for (int length : { 1, 2, 3, 1000, 1001, 1002, 1003, 2048, 2049, 2050, 2051 })
         for (float amount : { 0.05f, 0.35f, 1.0f })
             for (float level : { 0.01f, 0.5f, 4.0f })
                 for (bool stereo : { true, false })

@@ -3,6 +3,9 @@
 #include "../Ballistics.h"
 #include "../FastMath.h"
 
+#include <algorithm>
+#include <array>
+
 namespace voice
 {
 // Saturator with a smoothed feedback memory, then a one-pole low-pass whose
@@ -23,6 +26,11 @@ public:
         // shrunk below 1e-12.
         const double kept = std::max (1.0 - 0.88 * memoryCoefficient, (double) onePole (10000.0, rate));
         settlingSamples = (int) std::ceil (std::log (1.0e-12) / std::log (kept)) + 8;
+        // A segment of a long stereo run must land bit for bit on the whole
+        // run's states, also where a loud passage gives way to a quiet one,
+        // whose floats are far finer than 1e-12: it settles until any
+        // difference the states can hold is below the smallest float.
+        segmentSettling = (int) std::ceil (std::log (1.0e-46) / std::log (kept)) + 8;
         amount = -1.0f;
         reset();
     }
@@ -70,7 +78,9 @@ public:
             return;
         }
 
-        if (right != nullptr)
+        if (right != nullptr && n >= 4 * segmentSettling)
+            runSegments (left, right, n);
+        else if (right != nullptr)
             runLanes ({ left, n, 0 }, { right, n, 0 });
         else if (n < 4 * settlingSamples)
             runExpanded (left, n);
@@ -259,6 +269,69 @@ private:
         lowPass[1] = l[1];
     }
 
+    // A long stereo run: two lanes step each channel's run in the way
+    // runLanes steps a mono one, so that each vector of coefficients serves
+    // four samples rather than two and the chain is half as long. Each
+    // channel's second half starts segmentSettling samples early, from the
+    // states the run starts with, on the samples before it (read before the
+    // first half writes them), and before it writes its first sample it has
+    // landed exactly where the whole run would be. It is the longer half, so
+    // that it does not step past its end: its states are the run's.
+    void runSegments (float* left, float* right, int n) noexcept
+    {
+        const int firstHalf = (n + segmentSettling) / 2;
+        const int settledFrom = firstHalf - segmentSettling;
+        const std::array<Lane, 4> lanes { { { left, firstHalf, 0 },
+                                            { left + settledFrom, n - settledFrom, segmentSettling },
+                                            { right, firstHalf, 0 },
+                                            { right + settledFrom, n - settledFrom, segmentSettling } } };
+        Lanes s { memory[0], memory[0], memory[1], memory[1] }, l { lowPass[0], lowPass[0], lowPass[1], lowPass[1] };
+        runFourLanes (lanes, s, l);
+        memory[0] = s[1];
+        memory[1] = s[3];
+        lowPass[0] = l[1];
+        lowPass[1] = l[3];
+    }
+
+    // Four lanes stepped together, each on its own memory and low-pass, s
+    // and l, so that one vector step and one vector of coefficients serve
+    // all four. The lanes' samples are gathered into vectors a span at a
+    // time and stepped there in place. A lane past its end steps on zeros.
+    void runFourLanes (const std::array<Lane, 4>& lanes, Lanes& memories, Lanes& lowPasses) noexcept
+    {
+        const RunConstants k { memoryToLowPass, pole, amount };
+        Lanes s = memories, l = lowPasses;
+        int n = 0;
+        for (const auto& lane : lanes)
+            n = std::max (n, lane.n);
+
+        for (int start = 0; start < n; start += span)
+        {
+            const int m = std::min (span, n - start);
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const int available = std::clamp (lanes[j].n - start, 0, m);
+                for (int i = 0; i < available; ++i)
+                    gathered[(size_t) i][j] = lanes[j].x[start + i];
+                for (int i = available; i < m; ++i)
+                    gathered[(size_t) i][j] = 0.0f;
+            }
+
+            for (size_t i = 0; i < (size_t) m; ++i)
+                gathered[i] = step (k, expand (gathered[i]).b, s, l, gathered[i]);
+
+            for (size_t j = 0; j < 4; ++j)
+            {
+                const auto& lane = lanes[j];
+                const int to = std::clamp (lane.n - start, 0, m);
+                for (int i = std::clamp (lane.hidden - start, 0, m); i < to; ++i)
+                    lane.x[start + i] = gathered[(size_t) i][j];
+            }
+        }
+        memories = s;
+        lowPasses = l;
+    }
+
     // One step of the saturating memory and the low-pass behind it.
     float advance (int channel, float y) noexcept
     {
@@ -280,5 +353,9 @@ private:
     float memoryScale[expansionDegree + 1] {}; // c 0.12^k
     float memory[2] {};
     float lowPass[2] {};
+    int segmentSettling = 0;
+    // A span of a long stereo run's samples, gathered into vectors.
+    static constexpr int span = 256;
+    std::array<Lanes, span> gathered {};
 };
 } // namespace voice
