@@ -40,6 +40,19 @@ void paintArea (juce::Component& editor, juce::Rectangle<int> area)
     editor.paintEntireComponent (g, true);
 }
 
+// A control of the editor's canvas by its ID, wherever a group holds it.
+juce::Component* findControl (juce::Component& parent, const juce::String& componentID)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == componentID)
+            return child;
+        if (auto* found = findControl (*child, componentID))
+            return found;
+    }
+    return nullptr;
+}
+
 // Long enough for every image of the art to be decoded.
 constexpr int longIdleMilliseconds = 8000;
 
@@ -63,7 +76,7 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
     // The first drag of a knob that nobody touched for a long while.
     pumpMessages (longIdleMilliseconds);
     const auto settled = residentMegabytes(); // every image decoded by now
-    auto* drive = dynamic_cast<juce::Slider*> (dynamic_cast<VoiceEditor&> (*editor).canvas.findChildWithID ("drive"));
+    auto* drive = dynamic_cast<juce::Slider*> (findControl (dynamic_cast<VoiceEditor&> (*editor).canvas, "drive"));
     const auto dragStart = Clock::now();
     drive->setValue (drive->getValue() + 10.0, juce::sendNotificationSync);
     paintArea (*editor, editor->getLocalArea (drive, drive->getLocalBounds()));
@@ -163,7 +176,7 @@ void knobDrag (benchmark::State& state)
 {
     auto& editor = shared().voiceEditor();
     editor.setSize (1600, 927);
-    auto* knob = dynamic_cast<juce::Slider*> (editor.canvas.findChildWithID (state.range (0) == 0 ? "drive" : "comp"));
+    auto* knob = dynamic_cast<juce::Slider*> (findControl (editor.canvas, state.range (0) == 0 ? "drive" : "comp"));
     const auto area = editor.getLocalArea (knob, knob->getLocalBounds());
     double value = 0.0;
     for (auto _ : state)
