@@ -58,6 +58,7 @@ VoiceEditor::VoiceEditor (VoiceProcessor& owner)
     addPresetControls();
     addHeaderKeys();
     addMeterReadings();
+    addMeterLayers();
     arrangeFocusOrder();
 
     setResizable (true, true);
@@ -96,6 +97,8 @@ void VoiceEditor::paintOverChildren (juce::Graphics& g)
 void VoiceEditor::resized()
 {
     canvas.setTransform (canvasTransform());
+    for (auto& layer : meterLayers)
+        layer->setBounds (editorArea (meterRepaintArea (layer->key)));
 }
 
 juce::AffineTransform VoiceEditor::canvasTransform() const

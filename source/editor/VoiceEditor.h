@@ -99,6 +99,20 @@ public:
         std::unique_ptr<juce::ParameterAttachment> valueAttachment;
     };
 
+    // A meter on an opaque layer of its own beneath the controls, over the
+    // meter's repaint area: a moving meter repaints only the faceplate under
+    // it and itself, and the editor's own paint is left out.
+    struct MeterLayer : juce::Component
+    {
+        MeterLayer (VoiceEditor&, const char* key, const float& shown, bool reduction);
+        void paint (juce::Graphics&) override;
+
+        VoiceEditor& editor;
+        const char* key;
+        const float& shown;
+        bool reduction;
+    };
+
     VoiceProcessor& processor;
     SettingsHistory& history; // the processor's: it outlives the editor
 
@@ -123,6 +137,7 @@ public:
     ValueReadout readout;
     std::vector<std::unique_ptr<ControlGroup>> groups; // for screen readers: the modules, each selector's row of keys
     std::vector<std::unique_ptr<MeterReading>> meterReadings;
+    std::vector<std::unique_ptr<MeterLayer>> meterLayers;
     std::vector<juce::Component*> focusOrder; // panel order: module by module, then the bottom row
     juce::Component::SafePointer<juce::Component> markedControl; // focused from the keyboard
     juce::Array<juce::File> presetFiles;
@@ -140,6 +155,11 @@ public:
 private:
     // The faceplate photograph, with the Opto panel in that model, scaled once
     // to the window's pixels: repaints copy it instead of resampling the art.
+    // drawBackground copies the part under `area` (editor pixels) into a
+    // context whose origin sits at `origin` in the editor, first scaling the
+    // faceplate anew if the window's size, the model or the scale painted at
+    // changed.
+    void drawBackground (juce::Graphics&, juce::Rectangle<int> area, juce::Point<int> origin);
     void paintBackground (int width, int height, int model);
     juce::Image backgroundStore, background; // background: the window-sized part of the store
     int backgroundModel = -1;
@@ -156,6 +176,8 @@ private:
     void showSelectorMenu (Choice&);
     void arrangeFocusOrder();
     void addMeterReadings();
+    void addMeterLayers();
+    juce::Rectangle<int> meterRepaintArea (const char* key) const; // in canvas pixels
     void moveFocus (int direction);
     // What a key does to a control; true when it did something.
     bool stepControl (juce::Component& control, juce::RangedAudioParameter&, const juce::KeyPress&);

@@ -88,16 +88,18 @@ struct EditorFixture : testing::Test
     std::unique_ptr<VoiceEditor> editor;
 };
 
-// Counts its paints and remembers the last area painted.
+// Counts its paints and remembers the last area painted. Counted after the
+// children, which every paint of the window reaches: a meter's repaint paints
+// its layer and leaves out the editor's own paint.
 struct CountingEditor : VoiceEditor
 {
     using VoiceEditor::VoiceEditor;
 
-    void paint (juce::Graphics& g) override
+    void paintOverChildren (juce::Graphics& g) override
     {
         ++paints;
         lastClip = g.getClipBounds();
-        VoiceEditor::paint (g);
+        VoiceEditor::paintOverChildren (g);
     }
 
     int paints = 0;

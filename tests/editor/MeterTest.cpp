@@ -104,3 +104,87 @@ TEST_F (OnScreen, AModelChangeRepaintsTheWholeOptoPanel)
     const auto panel = (hardware::compressorPanel().toFloat().translated (-68.0f, -100.0f) * scale).getSmallestIntegerContainer();
     EXPECT_TRUE (counting->lastClip.contains (panel)) << counting->lastClip.toString() << " " << panel.toString();
 }
+
+namespace
+{
+// The editor painted as its window would be at a content scale, only where
+// `areas` (editor pixels) ask.
+juce::Image paintAtScale (VoiceEditor& editor, float scale, const juce::RectangleList<int>& areas)
+{
+    juce::Image image (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * scale),
+                       juce::roundToInt ((float) editor.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (areas);
+    editor.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace
+
+using MeterLayers = EditorFixture;
+
+// Each meter is painted on a layer of its own, over a copy of the faceplate
+// under it. Through sizes and content scales in turn, the meters moving each
+// time, a repaint of the layers alone, before anything else is painted at the
+// new size or scale, must give the pixels of the meters drawn on the whole
+// faceplate: no old background, no old value, nothing of the layer's edge.
+TEST_F (MeterLayers, ShowTheCurrentValuesOnTheCurrentFaceplate)
+{
+    const struct { int width; float scale; float peak; float reduction; } states[] {
+        { 1600, 1.0f, 0.5f, 7.5f }, { 1864, 1.0f, 0.9f, 3.0f }, { 1100, 2.0f, 0.2f, 16.0f },
+        { 1100, 1.5f, 1.2f, 11.0f }, { 1500, 1.25f, 0.05f, 22.0f }, { 1300, 1.1f, 0.3f, 9.0f }, { 1600, 1.0f, 0.7f, 1.5f },
+    };
+    editor->stopTimer();
+    const auto meters = editor->layout["meters"];
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE (juce::String (state.width) + " wide at " + juce::String (state.scale));
+        editor->setSize (state.width, juce::roundToInt (state.width * 1080.0 / 1864.0));
+        processor.inputPeak = processor.outputPeak = state.peak;
+        processor.compReduction = state.reduction;
+        processor.dsReduction = state.reduction / 2.0f;
+        editor->timerCallback();
+
+        juce::RectangleList<int> layerAreas;
+        for (auto& layer : editor->meterLayers)
+            layerAreas.add (layer->getBounds());
+        const auto layersAlone = paintAtScale (*editor, state.scale, layerAreas);
+
+        // The faceplate without the layers, the meters drawn on it directly.
+        for (auto& layer : editor->meterLayers)
+            layer->setVisible (false);
+        auto onFaceplate = paintAtScale (*editor, state.scale, editor->getLocalBounds());
+        for (auto& layer : editor->meterLayers)
+        {
+            layer->setVisible (true);
+            juce::Graphics g (onFaceplate);
+            g.addTransform (juce::AffineTransform::scale (state.scale));
+            g.reduceClipRegion (layer->getBounds());
+            g.addTransform (editor->canvas.getTransform());
+            hardware::drawMeter (g, meters, layer->key, layer->shown, layer->reduction);
+        }
+
+        // Where a fractional scale puts a layer's edge inside a screen pixel,
+        // that pixel is blended from the editor's paint and the layer's,
+        // which may round one step apart; everything else is exact.
+        const bool edgesOnWholePixels = state.scale == 1.0f || state.scale == 2.0f;
+        for (auto& layer : editor->meterLayers)
+        {
+            const auto area = (layer->getBounds().toFloat() * state.scale).getSmallestIntegerContainer();
+            const auto inside = area.reduced (1);
+            int differingInside = 0, largestStep = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto a = layersAlone.getPixelAt (x, y), b = onFaceplate.getPixelAt (x, y);
+                    if (a == b)
+                        continue;
+                    differingInside += inside.contains (x, y) ? 1 : 0;
+                    largestStep = std::max ({ largestStep, std::abs (a.getRed() - b.getRed()),
+                                              std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+                }
+            EXPECT_EQ (differingInside, 0) << layer->key;
+            EXPECT_LE (largestStep, edgesOnWholePixels ? 0 : 1) << layer->key;
+        }
+    }
+}

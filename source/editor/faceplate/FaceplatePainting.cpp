@@ -21,6 +21,19 @@ constexpr float noSignal = 1.0e-5f;
 
 void VoiceEditor::paint (juce::Graphics& g)
 {
+    drawBackground (g, g.getClipBounds(), {});
+
+    const juce::Graphics::ScopedSaveState canvasSpace (g);
+    g.addTransform (canvasTransform());
+    g.setColour (hardware::cream);
+    g.setFont (hardware::hardwareFont (12.0f));
+    g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
+                hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
+                juce::Justification::centred, true);
+}
+
+void VoiceEditor::drawBackground (juce::Graphics& g, juce::Rectangle<int> area, juce::Point<int> origin)
+{
     art.finish();
 
     const auto model = (int) rawValue ("compMode");
@@ -39,42 +52,54 @@ void VoiceEditor::paint (juce::Graphics& g)
         paintBackground (backgroundSize.getWidth(), backgroundSize.getHeight(), model);
 
     // Drawn at one image pixel per screen pixel, the photograph is a copy,
-    // not a resampling, whichever part of the window is repainted.
-    g.drawImage (background, getLocalBounds().toFloat());
+    // not a resampling. Only the part asked for is drawn: the framework
+    // would build its clip over the whole image first.
+    const auto part = (area.toFloat() * pixelScale).getSmallestIntegerContainer().getIntersection (background.getBounds());
+    if (! part.isEmpty())
+        g.drawImageTransformed (background.getClippedImage (part),
+                                juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
+                                    .scaled (1.0f / pixelScale)
+                                    .translated (-origin.toFloat()));
+}
 
-    {
-        const juce::Graphics::ScopedSaveState canvasSpace (g);
-        g.addTransform (canvasTransform());
-        g.setColour (hardware::cream);
-        g.setFont (hardware::hardwareFont (12.0f));
-        g.drawText ("v" JucePlugin_VersionString, // the project's version, from the build
-                    hardware::world (layout["versionCenter"], juce::Array<juce::var> { 1.6, 0.22 }),
-                    juce::Justification::centred, true);
-    }
+VoiceEditor::MeterLayer::MeterLayer (VoiceEditor& owner, const char* meterKey, const float& shownValue, bool isReduction)
+    : editor (owner), key (meterKey), shown (shownValue), reduction (isReduction)
+{
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+    // Screen readers read the meter's value from its reading on the canvas.
+    setAccessible (false);
+}
 
-    // Each meter is drawn clipped to its own area, in the editor's space, and
-    // only if a repainted area meets it. Under the canvas transform the
-    // framework tests against the bounds of all the repainted areas, and
-    // fills every path over those bounds: meters repainting at both ends of
-    // the panel would each be drawn over everything between them.
-    const auto meters = layout["meters"];
-    const struct { const char* key; float value; bool reduction; } shownMeters[] {
+void VoiceEditor::MeterLayer::paint (juce::Graphics& g)
+{
+    editor.drawBackground (g, getBounds(), getPosition());
+    // Back to the editor's origin first, then onto the canvas: composed in
+    // this order the transform is the editor's own to the last bit, so the
+    // meter's pixels are those it would draw on the whole window.
+    g.addTransform (juce::AffineTransform::translation (-getPosition().toFloat()));
+    g.addTransform (editor.canvasTransform());
+    hardware::drawMeter (g, editor.layout["meters"], key, shown, reduction);
+}
+
+void VoiceEditor::addMeterLayers()
+{
+    const struct { const char* key; const float& shown; bool reduction; } layers[] {
         { "inputPeak", shownInputPeak, false },
         { "outputPeak", shownOutputPeak, false },
         { "compReduction", shownCompReduction, true },
         { "dsReduction", shownDsReduction, true },
     };
-    for (const auto& meter : shownMeters)
-    {
-        const auto& entry = meters[meter.key];
-        const juce::Graphics::ScopedSaveState meterOnly (g);
-        if (g.reduceClipRegion (editorArea (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin))))
-        {
-            g.addTransform (canvasTransform());
-            hardware::drawMeter (g, meters, meter.key, meter.value, meter.reduction);
-        }
-    }
+    // Beneath the canvas, so that the controls and the print are still drawn
+    // over the meters.
+    for (const auto& layer : layers)
+        addAndMakeVisible (*meterLayers.emplace_back (std::make_unique<MeterLayer> (*this, layer.key, layer.shown, layer.reduction)), 0);
+}
 
+juce::Rectangle<int> VoiceEditor::meterRepaintArea (const char* key) const
+{
+    const auto& entry = layout["meters"][key];
+    return hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin);
 }
 
 void VoiceEditor::paintBackground (int width, int height, int model)
@@ -149,21 +174,20 @@ void VoiceEditor::addMeterReadings()
 
 void VoiceEditor::updateMeters()
 {
-    const auto meters = layout["meters"];
-    const auto update = [this, &meters] (float& shown, float value, const char* key)
+    const auto update = [] (float& shown, float value, MeterLayer& layer)
     {
         if (std::abs (shown - value) < meterChangeThreshold)
             return;
 
         shown = value;
-        const auto& entry = meters[key];
-        repaintCanvasRect (hardware::world (entry["center"], entry["size"]).expanded (meterRepaintMargin));
+        layer.repaint();
     };
 
-    update (shownInputPeak, juce::jmax (shownInputPeak * peakRelease, processor.inputPeak.load()), "inputPeak");
-    update (shownOutputPeak, juce::jmax (shownOutputPeak * peakRelease, processor.outputPeak.load()), "outputPeak");
-    update (shownCompReduction, processor.compReduction.load(), "compReduction");
-    update (shownDsReduction, processor.dsReduction.load(), "dsReduction");
+    // The layers in the order addMeterLayers made them.
+    update (shownInputPeak, juce::jmax (shownInputPeak * peakRelease, processor.inputPeak.load()), *meterLayers[0]);
+    update (shownOutputPeak, juce::jmax (shownOutputPeak * peakRelease, processor.outputPeak.load()), *meterLayers[1]);
+    update (shownCompReduction, processor.compReduction.load(), *meterLayers[2]);
+    update (shownDsReduction, processor.dsReduction.load(), *meterLayers[3]);
 
     // Screen readers are told at most twice a second.
     if (++meterReadingTicks >= meterReadingInterval)
