@@ -15,6 +15,16 @@ namespace
 {
 const juce::Colour darkPrint { 0xff181818 };
 
+// The document's keys, made once: a key spelt out at each lookup is first
+// looked up in the framework's string pool, under a lock, on every paint.
+namespace key
+{
+const juce::Identifier labels ("labels"), scales ("scales"), text ("text"), center ("center"), size ("size"), align ("align"),
+    dark ("dark"), parameter ("parameter"), tickInner ("tick_inner"), tickOuter ("tick_outer"), labelRadius ("label_radius"),
+    minor ("minor"), fontSize ("font_size");
+} // namespace key
+
+
 constexpr int optoModel = 1;
 
 juce::Point<float> canvasPoint (const juce::var& center)
@@ -88,13 +98,13 @@ bool onLightOptoPanel (const juce::var& center, int compModel)
 
 void paintLegend (const Print& print, const juce::var& label, int compModel)
 {
-    auto text = label["text"].toString();
+    auto text = label[key::text].toString();
     if (text == "COMPRESSOR")
         text = compressorTitle (compModel);
 
-    const auto anchor = canvasPoint (label["center"]);
-    const auto height = canvasLength ((float) label["size"]);
-    const bool leftAligned = label["align"].toString() == "LEFT";
+    const auto anchor = canvasPoint (label[key::center]);
+    const auto height = canvasLength ((float) label[key::size]);
+    const bool leftAligned = label[key::align].toString() == "LEFT";
     const auto boxWidth = text == "VOCAL PROCESSOR" ? 400.0f : 220.0f;
     const juce::Rectangle<float> box { leftAligned ? anchor.x : anchor.x - boxWidth / 2.0f,
                                        anchor.y - 0.58f * height,
@@ -104,7 +114,7 @@ void paintLegend (const Print& print, const juce::var& label, int compModel)
     if (! print.meets (box))
         return;
 
-    const bool dark = (bool) label["dark"] || onLightOptoPanel (label["center"], compModel);
+    const bool dark = (bool) label[key::dark] || onLightOptoPanel (label[key::center], compModel);
     auto& g = print.g;
     g.setColour (dark ? darkPrint : cream);
     g.setFont (hardwareFont (height));
@@ -122,21 +132,22 @@ float bodyFreqExtraValue (int bodyFreqIndex)
 
 void paintScale (const Print& print, const juce::var& scale, int compModel, int bodyFreqIndex)
 {
-    const auto parameter = scale["parameter"].toString();
-    const auto centre = canvasPoint (scale["center"]);
-    const auto tickInner = canvasLength ((float) scale["tick_inner"]);
-    const auto tickOuter = canvasLength ((float) scale["tick_outer"]);
-    const auto labelRadius = canvasLength ((float) scale["label_radius"]);
-    const int minor = scale["minor"];
+    const auto centre = canvasPoint (scale[key::center]);
+    const auto labelRadius = canvasLength ((float) scale[key::labelRadius]);
 
     // The numbers sit on the label radius; 25 pixels cover their boxes.
     const auto reach = labelRadius + 25.0f;
     if (! print.meets ({ centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach }))
         return;
 
+    const auto parameter = scale[key::parameter].toString();
+    const auto tickInner = canvasLength ((float) scale[key::tickInner]);
+    const auto tickOuter = canvasLength ((float) scale[key::tickOuter]);
+    const int minor = scale[key::minor];
+
     auto& g = print.g;
     const bool onOptoPanel = compModel == optoModel && (parameter == "comp" || parameter == "makeup");
-    g.setColour ((bool) scale["dark"] || onOptoPanel ? darkPrint : cream);
+    g.setColour ((bool) scale[key::dark] || onOptoPanel ? darkPrint : cream);
 
     // A grid position that carries a number gets its major tick only; a grid
     // needs at least one interval.
@@ -151,7 +162,7 @@ void paintScale (const Print& print, const juce::var& scale, int compModel, int 
     }
 
     const auto extra = parameter == "bodyFreq" ? bodyFreqExtraValue (bodyFreqIndex) : -1.0f;
-    g.setFont (hardwareFont (canvasLength ((float) scale["font_size"])));
+    g.setFont (hardwareFont (canvasLength ((float) scale[key::fontSize])));
 
     for (const auto& label : scaleLabels (scale, extra))
     {
@@ -168,11 +179,11 @@ void paintLegendsAndScales (juce::Graphics& g, const juce::var& layout, int comp
 {
     const juce::Graphics::ScopedSaveState colourAndFont (g);
     const Print print { g, canvasTransform };
-    if (const auto* labels = layout["labels"].getArray())
+    if (const auto* labels = layout[key::labels].getArray())
         for (const auto& label : *labels)
             paintLegend (print, label, compModel);
 
-    if (const auto* scales = layout["scales"].getArray())
+    if (const auto* scales = layout[key::scales].getArray())
         for (const auto& scale : *scales)
             paintScale (print, scale, compModel, bodyFreqIndex);
 }
