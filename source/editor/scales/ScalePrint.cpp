@@ -24,7 +24,6 @@ const juce::Identifier labels ("labels"), scales ("scales"), text ("text"), cent
     minor ("minor"), fontSize ("font_size");
 } // namespace key
 
-
 constexpr int optoModel = 1;
 
 juce::Point<float> canvasPoint (const juce::var& center)
