@@ -40,16 +40,12 @@ void paintArea (juce::Component& editor, juce::Rectangle<int> area)
     editor.paintEntireComponent (g, true);
 }
 
-// A control of the editor's canvas by its ID, wherever a group holds it.
-juce::Component* findControl (juce::Component& parent, const juce::String& componentID)
+// The editor's knob for a parameter.
+juce::Slider* findKnob (VoiceEditor& editor, const juce::String& parameterID)
 {
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getComponentID() == componentID)
-            return child;
-        if (auto* found = findControl (*child, componentID))
-            return found;
-    }
+    for (auto& rotary : editor.rotaries)
+        if (rotary->id == parameterID)
+            return rotary.get();
     return nullptr;
 }
 
@@ -76,7 +72,7 @@ void reportOpeningAndClosing (VoiceProcessor& processor)
     // The first drag of a knob that nobody touched for a long while.
     pumpMessages (longIdleMilliseconds);
     const auto settled = residentMegabytes(); // every image decoded by now
-    auto* drive = dynamic_cast<juce::Slider*> (findControl (dynamic_cast<VoiceEditor&> (*editor).canvas, "drive"));
+    auto* drive = findKnob (dynamic_cast<VoiceEditor&> (*editor), "drive");
     const auto dragStart = Clock::now();
     drive->setValue (drive->getValue() + 10.0, juce::sendNotificationSync);
     paintArea (*editor, editor->getLocalArea (drive, drive->getLocalBounds()));
@@ -176,7 +172,7 @@ void knobDrag (benchmark::State& state)
 {
     auto& editor = shared().voiceEditor();
     editor.setSize (1600, 927);
-    auto* knob = dynamic_cast<juce::Slider*> (findControl (editor.canvas, state.range (0) == 0 ? "drive" : "comp"));
+    auto* knob = findKnob (editor, state.range (0) == 0 ? "drive" : "comp");
     const auto area = editor.getLocalArea (knob, knob->getLocalBounds());
     double value = 0.0;
     for (auto _ : state)
