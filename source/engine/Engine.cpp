@@ -24,20 +24,38 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
     jassert (latencySamples < dryLength);
     prepared = true;
 
+    tape.prepare (Oversampler::factor * rate);
+    compressor.prepare (blockSize);
+    deEsser.prepare (rate);
+    airBand.prepare (rate);
+
+    const int length = (int) std::floor (0.02 * rate);
+    const int oversampledLength = (int) std::floor (0.02 * Oversampler::factor * rate);
+    for (auto& ramp : mainRamps)
+        ramp.setLength (length);
+    for (auto* ramp : { &inputGainRamp, &preampCharacterRamp })
+        ramp->setLength (length);
+    for (auto* ramp : { &driveRamp, &tapeRamp })
+        ramp->setLength (oversampledLength);
+
+    reset();
+}
+
+void Engine::reset() noexcept
+{
+    oversampler.reset();
     dryWrite = 0;
     for (auto& line : dry)
         line.fill (0.0f);
     restingInput.clear();
     settledRows.fill ({});
 
-    tape.prepare (Oversampler::factor * rate);
-    compressor.prepare (blockSize);
+    tape.reset();
+    compressor.reset();
     equaliser.reset();
-    deEsser.prepare (rate);
-    airBand.prepare (rate);
+    deEsser.reset();
+    airBand.reset();
 
-    const int length = (int) std::floor (0.02 * rate);
-    const int oversampledLength = (int) std::floor (0.02 * Oversampler::factor * rate);
     const std::pair<Ramp*, float> initial[] {
         { &mainRamps[compression], 0.0f }, { &mainRamps[makeup], 0.0f },      { &mainRamps[tone], 1.0f },
         { &mainRamps[deEssing], 0.0f },    { &mainRamps[air], 0.0f },         { &mainRamps[outputGain], 1.0f },
@@ -45,19 +63,10 @@ void Engine::prepare (double sampleRate, int maximumBlockSize)
         { &mainRamps[compressorModel], 2.0f }, { &mainRamps[deEsserMode], 0.0f },
         { &mainRamps[airCharacter], 1.0f },    { &mainRamps[listen], 0.0f },
         { &inputGainRamp, 1.0f },          { &preampCharacterRamp, 0.0f },
+        { &driveRamp, 0.0f },              { &tapeRamp, 0.0f },
     };
-
     for (auto [ramp, value] : initial)
-    {
-        ramp->setLength (length);
         ramp->setCurrentAndTarget (value);
-    }
-
-    for (auto* ramp : { &driveRamp, &tapeRamp })
-    {
-        ramp->setLength (oversampledLength);
-        ramp->setCurrentAndTarget (0.0f);
-    }
 
     inputPeak = outputPeak = compReduction = dsReduction = 0.0f;
 }

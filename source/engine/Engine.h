@@ -37,6 +37,11 @@ public:
 
     void prepare (double sampleRate, int maximumBlockSize);
 
+    // Back to the state prepare leaves, without allocating: hosts ask for it
+    // when they stop processing, before an export, so that each starts as a
+    // fresh instance would.
+    void reset() noexcept;
+
     // Processes the whole buffer in place. hostBypass: the host's own bypass
     // is engaged, so the delayed raw input is returned from the first sample.
     void process (juce::AudioBuffer<float>& buffer, const Settings& settings, bool hostBypass) noexcept;

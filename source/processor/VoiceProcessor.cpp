@@ -47,6 +47,10 @@ void VoiceProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void VoiceProcessor::releaseResources() {}
 
+// Hosts call this when they stop processing, before an export among others,
+// so that what follows starts as from a fresh instance.
+void VoiceProcessor::reset() { engine.reset(); }
+
 bool VoiceProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();

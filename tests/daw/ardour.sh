@@ -111,12 +111,13 @@ for stage in create setup reopened-vst3 reopened-lv2 dry-vst3 dry-lv2; do
     echo "  $stage: $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s"
 done
 
-# Ardour's export of the reopened VST3 sometimes (about one run in four here)
-# starts from another state than the first export did: the difference, up to
-# about 0.025, is largest in the first phrase and fades over the following
-# seconds, where lost settings would stay. Until that is understood, a
-# differing export is reported and the session reopened again, up to three
-# times in all; the check below then holds the last one to the same limit.
+# Ardour's export of the reopened VST3 started, about one run in four, from
+# another state than the first export did (a difference up to about 0.025,
+# fading over the first seconds), while the processor ignored the reset the
+# framework passes on when the host stops processing. Until a longer record
+# shows none, a differing export is reported and the session reopened again,
+# up to three times in all; the check below holds the last one to the same
+# limit.
 reopenedDiffers() {
     "$tool" compare "$work/reopened-vst3.wav" "$work/first-vst3.wav" |
         awk '/^max_abs_diff/ { d = $2 } END { exit !(d == "" || d > 1e-6) }'

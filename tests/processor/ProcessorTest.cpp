@@ -220,3 +220,48 @@ TEST (Processor, HostBypassStillRunsTheEngineAndPublishesMeters)
     EXPECT_EQ (buffer.getSample (0, 0), 0.0f); // delayed by the latency
     EXPECT_EQ (buffer.getSample (0, 511), 0.5f);
 }
+
+// A host's reset (the framework calls it when the host stops processing, as
+// before an export) must leave nothing of what was played before: the
+// compressor's slow memory, filters, ramps and the dry delay start afresh.
+TEST (Processor, AResetInstanceRendersAsAFreshOne)
+{
+    const auto render = [] (bool playFirst)
+    {
+        VoiceProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        p.setCurrentProgram (3);
+        juce::MidiBuffer midi;
+        juce::Random random (11);
+        juce::AudioBuffer<float> buffer (2, 512);
+        if (playFirst)
+        {
+            for (int block = 0; block < 200; ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 1.8f * (random.nextFloat() - 0.5f));
+                p.processBlock (buffer, midi);
+            }
+            p.reset();
+        }
+
+        std::vector<float> out;
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.5f * std::sin (0.031f * (float) (block * 512 + i)) * (c == 0 ? 1.0f : 0.7f));
+            p.processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + 512);
+        }
+        return out;
+    };
+
+    const auto fresh = render (false);
+    const auto reset = render (true);
+    ASSERT_EQ (fresh.size(), reset.size());
+    for (size_t i = 0; i < fresh.size(); ++i)
+        ASSERT_EQ (fresh[i], reset[i]) << "sample " << i;
+}

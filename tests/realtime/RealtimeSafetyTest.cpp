@@ -68,6 +68,10 @@ TEST (RealtimeSafety, ProcessingAllocatesNothing)
                 counting = true;
             }
 
+            // A host's reset may come on the audio thread between blocks.
+            if (block == 25)
+                processor.reset();
+
             juce::AudioBuffer<float> view (stereo.getArrayOfWritePointers(), 2, 1 + (block * 37) % 1000);
             processor.processBlock (view, midi);
             processor.processBlock (mono, midi);
