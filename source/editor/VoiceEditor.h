@@ -60,6 +60,10 @@ public:
     void beginUserStep() override;
     void endUserStep (const juce::String& burstKey) override;
 
+    // The control with this component ID, in whichever group it sits; for
+    // tests and tools that drive the editor as a user would. Null if none.
+    juce::Component* findControl (const juce::String& id);
+
     // Where SAVE proposes to write: the preset's name, without the characters
     // file systems refuse, in the preset folder.
     juce::File suggestedPresetFile() const;

@@ -82,7 +82,7 @@ TEST_F (Construction, IdentitiesAndBounds)
     for (auto& row : rows)
     {
         SCOPED_TRACE (row.componentID);
-        auto* component = EditorFixture::findIn (editor->canvas, row.componentID);
+        auto* component = editor->findControl (row.componentID);
         ASSERT_NE (component, nullptr);
         EXPECT_EQ (component->getName(), row.name);
         EXPECT_EQ (component->getProperties()["art"].toString(), row.art);

@@ -54,20 +54,7 @@ struct EditorFixture : testing::Test
     template <typename Component>
     Component* find (const juce::String& componentID) const
     {
-        return dynamic_cast<Component*> (findIn (editor->canvas, componentID));
-    }
-
-    // Anywhere below parent: the controls sit in groups on the canvas.
-    static juce::Component* findIn (juce::Component& parent, const juce::String& componentID)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getComponentID() == componentID)
-                return child;
-            if (auto* found = findIn (*child, componentID))
-                return found;
-        }
-        return nullptr;
+        return dynamic_cast<Component*> (editor->findControl (componentID));
     }
 
     // Where a control sits on the canvas, whichever group holds it.

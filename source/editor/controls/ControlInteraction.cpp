@@ -21,6 +21,18 @@ juce::String withMinusSign (const juce::String& text)
 
 constexpr int resetToDefaultItem = 1;
 
+juce::Component* findBelow (juce::Component& parent, const juce::String& componentID)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == componentID)
+            return child;
+        if (auto* found = findBelow (*child, componentID))
+            return found;
+    }
+    return nullptr;
+}
+
 int arrowDirection (const juce::KeyPress& key)
 {
     if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey))
@@ -150,6 +162,11 @@ juce::RangedAudioParameter* VoiceEditor::parameterOf (juce::Component& control) 
     // A selector is named for what it is; the others for their parameter.
     const auto* selector = dynamic_cast<HardwareSelector*> (&control);
     return processor.parameters.getParameter (selector != nullptr ? selector->id : control.getName());
+}
+
+juce::Component* VoiceEditor::findControl (const juce::String& id)
+{
+    return findBelow (*this, id);
 }
 
 ValueReadout::Reading VoiceEditor::readingOf (juce::Component& control) const

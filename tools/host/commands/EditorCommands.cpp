@@ -168,18 +168,6 @@ void sizeEditor (juce::AudioProcessorEditor& editor, int width)
     editor.setSize (bounds.getWidth(), bounds.getHeight());
 }
 
-juce::Component* findControl (juce::Component& parent, const juce::String& componentId)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getComponentID() == componentId)
-            return child;
-        if (auto* found = findControl (*child, componentId))
-            return found;
-    }
-    return nullptr;
-}
-
 // Where the editor puts a control, in the window's pixels, for scripts that
 // drive the window. The editor is the class the bundle opens, built from the
 // linked shared code and laid out at the window's width, so that no script
@@ -190,7 +178,7 @@ juce::Result printControlPlace (const juce::String& componentId, int width, floa
     VoiceEditor editor (processor);
     sizeEditor (editor, width);
 
-    auto* control = findControl (editor, componentId);
+    auto* control = editor.findControl (componentId);
     if (control == nullptr || ! control->isVisible())
     {
         juce::StringArray known;
