@@ -111,27 +111,6 @@ for stage in create setup reopened-vst3 reopened-lv2 dry-vst3 dry-lv2; do
     echo "  $stage: $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s"
 done
 
-# Ardour's export of the reopened VST3 started, about one run in four, from
-# another state than the first export did (a difference up to about 0.025,
-# fading over the first seconds), while the processor ignored the reset the
-# framework passes on when the host stops processing. Until a longer record
-# shows none, a differing export is reported and the session reopened again,
-# up to three times in all; the check below holds the last one to the same
-# limit.
-reopenedDiffers() {
-    "$tool" compare "$work/reopened-vst3.wav" "$work/first-vst3.wav" |
-        awk '/^max_abs_diff/ { d = $2 } END { exit !(d == "" || d > 1e-6) }'
-}
-for attempt in 2 3; do
-    reopenedDiffers || break
-    echo "  reopened-vst3: differs from the first export ($("$tool" compare "$work/reopened-vst3.wav" "$work/first-vst3.wav" | grep '^max_abs_diff')); reopening again"
-    if ! runStage reopened-vst3; then
-        cat "$work/reopened-vst3.log"
-        echo "FAILED: Ardour's reopened-vst3 run did not finish"
-        exit 1
-    fi
-done
-
 # --- Checks -------------------------------------------------------------------
 
 # Found by the scanner: the VST3 from its bundle under test, the LV2 by its URI.
