@@ -6,12 +6,13 @@
 #endif
 
 // For suites that open real windows: on Linux a virtual display is started
-// when the environment has none, before the framework connects to one; under
-// Wine the caller gives Wine its display.
+// when the environment has none, or one too small for the tests' captures,
+// before the framework connects to one; under Wine the caller gives Wine its
+// display.
 int main (int argc, char** argv)
 {
 #if JUCE_LINUX
-    x11::HeadlessDisplay display;
+    x11::HeadlessDisplay display (true);
     if (display.status().failed())
     {
         std::cerr << display.status().getErrorMessage() << std::endl;

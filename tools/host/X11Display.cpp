@@ -14,11 +14,26 @@ namespace
 // display is set: a process that needs no window must never attach to a
 // virtual display that another process is about to stop.
 constexpr int firstDisplayNumber = 100, displayNumbers = 400;
+
+// The screen holds the largest window at a content scale of 2.
+constexpr int screenWidth = 3840, screenHeight = 2200, screenDepth = 24;
+
+bool givenDisplayFits()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    const int screen = DefaultScreen (display);
+    const bool fits = DisplayWidth (display, screen) >= screenWidth && DisplayHeight (display, screen) >= screenHeight
+                   && DefaultDepth (display, screen) >= screenDepth;
+    XCloseDisplay (display);
+    return fits;
+}
 } // namespace
 
-HeadlessDisplay::HeadlessDisplay()
+HeadlessDisplay::HeadlessDisplay (bool displayFitForTests)
 {
-    if (std::getenv ("DISPLAY") != nullptr)
+    if (std::getenv ("DISPLAY") != nullptr && (! displayFitForTests || givenDisplayFits()))
         return;
 
     // Parallel processes start from different numbers; a number already taken
@@ -30,8 +45,8 @@ HeadlessDisplay::HeadlessDisplay()
         auto candidate = std::make_unique<juce::ChildProcess>();
 
         // -displayfd prints the number once the server accepts connections.
-        // The screen holds the largest window at a content scale of 2.
-        if (! candidate->start ({ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", "3840x2200x24", "-nolisten", "tcp" },
+        const auto screen = juce::String (screenWidth) + "x" + juce::String (screenHeight) + "x" + juce::String (screenDepth);
+        if (! candidate->start ({ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp" },
                                 juce::ChildProcess::wantStdOut))
         {
             result = juce::Result::fail ("no display is set and Xvfb could not be started");

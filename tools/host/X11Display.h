@@ -7,12 +7,17 @@
 // The X11 side of showing a plug-in window without a desktop.
 namespace x11
 {
-// A virtual frame buffer started for this process when no display is set;
-// it is stopped again when the object is destroyed.
+// A virtual frame buffer started for this process when no display is set (or
+// one unfit for window tests); it is stopped again when the object is destroyed.
 class HeadlessDisplay
 {
 public:
-    HeadlessDisplay();
+    // displayFitForTests: a display the environment names is replaced too
+    // when it cannot hold the largest editor window at a content scale of 2
+    // in 24-bit colour, as xvfb-run's default screen cannot; window tests
+    // compare such captures. Tools keep the display they are given, which
+    // their caller drives.
+    explicit HeadlessDisplay (bool displayFitForTests = false);
     ~HeadlessDisplay();
 
     juce::Result status() const { return result; }
