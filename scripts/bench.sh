@@ -9,8 +9,8 @@
 # Usage: scripts/bench.sh [FILTER] [REPETITIONS]
 # QUILLAREX_BENCH names a bench binary to run instead of building build/'s.
 set -euo pipefail
+bench=${QUILLAREX_BENCH:+$(realpath -- "$QUILLAREX_BENCH")} # relative to where it was called from
 cd "$(dirname "$0")/.."
-bench=${QUILLAREX_BENCH:-}
 if [ -z "$bench" ]; then
     bash scripts/build.sh --target quillarex-bench >/dev/null
     bench=build/bench/quillarex-bench
