@@ -49,7 +49,7 @@ HeadlessDisplay::HeadlessDisplay (bool displayFitForTests)
         if (! candidate->start ({ "Xvfb", ":" + number, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp" },
                                 juce::ChildProcess::wantStdOut))
         {
-            result = juce::Result::fail ("no display is set and Xvfb could not be started");
+            result = juce::Result::fail ("no usable display is set and Xvfb could not be started");
             return;
         }
 
